@@ -1,0 +1,5 @@
+// Procedural textures drawn into the texture canvas.
+#pragma once
+#include "../host/globals.h"
+
+void RegenerateTexture(FilterGlobals* g);
