@@ -1,0 +1,8 @@
+// Shows a filled-in message dialog. texts holds the dialog's static texts
+// (ids 99, 100, 101 in order; null when absent) after placeholder
+// replacement. Returns the id of the button that closed it (1 = Cancel).
+// The Windows build shows the dialog resource; the portable build prints
+// the texts to standard error and answers Cancel.
+#pragma once
+
+int ShowPlatformMessageDialog(const char* resourceName, const char* const texts[3]);
