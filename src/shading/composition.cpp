@@ -32,8 +32,9 @@ int32 TarnishLight(int32 r) {
     return r;
 }
 
-// Moves the excess of over-bright channels into the others.
-void Spill(int32 o[3]) {
+}  // namespace
+
+void SpillOverBright(int32 o[3]) {
     int32 e = 0;
     int32 mask = 0;
     if (o[0] > 255) {
@@ -75,6 +76,8 @@ void Spill(int32 o[3]) {
             break;
     }
 }
+
+namespace {
 
 // The written byte: over the checkerboard, by selection coverage, in preview.
 uint8 FinalByte(FilterGlobals* g, int32 x, int32 y, int32 value) {
@@ -154,7 +157,7 @@ void ComposePixel(FilterGlobals* g, int32 x, const SourcePixel& s, const Shading
         if (rc.blendMode == kBlendTarnish) v = m;
         o[k] = v;
     }
-    Spill(o);
+    SpillOverBright(o);
 }
 
 int32 BlendChannel(const FilterGlobals* g, int32 mode, int32 o, int32 s) {

@@ -15,6 +15,9 @@ void ComputeTarnishRow(FilterGlobals* g, int32 y);
 void ComposePixel(FilterGlobals* g, int32 x, const SourcePixel& s, const ShadingTerms& t,
                   const EnvironmentTerms& env, const RowConstants& rc, int32 o[3]);
 
+// Moves the excess of over-bright channels into the other channels.
+void SpillOverBright(int32 o[3]);
+
 // One channel through the blend mode (o limited to 0..255 by the caller's
 // rules, s the source channel).
 int32 BlendChannel(const FilterGlobals* g, int32 mode, int32 o, int32 s);
