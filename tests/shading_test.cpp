@@ -105,7 +105,8 @@ TEST(ShadingPass, DiagnosticBlendModes) {
 }
 
 TEST(ShadingPass, TarnishModeShowsTheCurvature) {
-    // One raised cell: the curvature filter is positive only at its centre.
+    // One cell above its flat surroundings: the curvature filter is positive
+    // only at that cell.
     ShadeFixture f(6, 6);
     f.FillField(Flat);
     f.H(3, 3) = 100;

@@ -32,8 +32,19 @@ int32 TarnishLight(int32 r) {
     return r;
 }
 
+// The written byte: over the checkerboard, by selection coverage, in preview.
+uint8 FinalByte(FilterGlobals* g, int32 x, int32 y, int32 value) {
+    if (Settings(g)->previewMode) {
+        int32 a = MaskValue(g, x, y);
+        return (uint8)((value * a + CheckerValue(x, y) * (255 - a)) >> 8);
+    }
+    return (uint8)value;
+}
+
 }  // namespace
 
+// Over-bright excess, weighted by channel, is passed on to the channels that
+// still have room.
 void SpillOverBright(int32 o[3]) {
     int32 e = 0;
     int32 mask = 0;
@@ -77,19 +88,6 @@ void SpillOverBright(int32 o[3]) {
     }
 }
 
-namespace {
-
-// The written byte: over the checkerboard, by selection coverage, in preview.
-uint8 FinalByte(FilterGlobals* g, int32 x, int32 y, int32 value) {
-    if (Settings(g)->previewMode) {
-        int32 a = MaskValue(g, x, y);
-        return (uint8)((value * a + CheckerValue(x, y) * (255 - a)) >> 8);
-    }
-    return (uint8)value;
-}
-
-}  // namespace
-
 void FillTriangleTable(FilterGlobals* g) {
     for (int32 i = 0; i < 256; i++) g->TriangleTable[i] = (int16)(i < 128 ? 2 * i : 511 - 2 * i);
 }
@@ -111,7 +109,7 @@ void ComputeTarnishRow(FilterGlobals* g, int32 y) {
                 sum += kTarnishKernel[j + 2][i + 2] * fieldRow[fx];
             }
         }
-        // Positive where the centre lies below its surroundings.
+        // Positive where the centre value exceeds the weighted mean around it.
         int32 c = -sum;
         if (c < 0) c = 0;
         c = (gain * c) >> 12;
