@@ -18,7 +18,7 @@ struct LightKernels {
 };
 
 struct LightResult {
-    int32 slope, rawDiffuse, diffuse, caustic, back, spec;
+    int32 slope, rawDiffuse, diffuse, caustic, back, highlight;
 };
 
 int32 KernelSum(const LightKernel& k, const HeightCell& h) {
@@ -75,7 +75,7 @@ void ComputeLight(const LightKernels& k, const HeightCell& h, const RowConstants
     r->rawDiffuse = r->slope + 256;
     r->caustic = 0;
     r->back = 0;
-    r->spec = 0;
+    r->highlight = 0;
     const LightKernel& d = *k.diagonal;
     int32 e = KernelSum(d, h) / 256;
     // The diagonal kernel turned a further quarter.
@@ -91,7 +91,7 @@ void ComputeLight(const LightKernels& k, const HeightCell& h, const RowConstants
         r->caustic = (rc.causticGain * v) >> 8;
         r->back = Highlight(rc, -e, -f, k.lift);
     } else {
-        r->spec = Highlight(rc, e, f, k.lift);
+        r->highlight = Highlight(rc, e, f, k.lift);
     }
     int32 diffuse = (r->rawDiffuse * (256 - rc.glass)) >> 8;
     if (diffuse < 0) {
@@ -193,7 +193,7 @@ void ShadeRow(FilterGlobals* g, int32 y) {
         t.diffuse1 = r.diffuse;
         t.caustic1 = r.caustic;
         t.back1 = r.back;
-        t.spec1 = r.spec;
+        t.spec1 = r.highlight;
         if (rc.light2On) {
             ComputeLight(light2, h, rc, &r);
             t.slope2 = r.slope;
@@ -201,7 +201,7 @@ void ShadeRow(FilterGlobals* g, int32 y) {
             t.diffuse2 = r.diffuse;
             t.caustic2 = r.caustic;
             t.back2 = r.back;
-            t.spec2 = r.spec;
+            t.spec2 = r.highlight;
         }
         t.slopeMeasure = SlopeMeasure(h);
         t.glassLight1 = GlassLight(g, rc, t.back1, t.slope1, h.h00);
