@@ -1,4 +1,45 @@
-// STUB: replaced by the light angles.
+// Light angles and highlight offsets derived from the two light directions.
 #include "light_angles.h"
-int32 CompassAngle(Rect, int16, int16) { return 0; }
-void DeriveLightAngles(FilterGlobals*) {}
+
+#include <math.h>
+
+namespace {
+
+// Compass angle minus 90 of the direction's pad point, and the highlight
+// offset from its height.
+void DeriveOne(const float direction[3], int32* azimuth, int32* lift) {
+    Rect pad = {-33, -33, 33, 33};
+    int16 h = (int16)((double)direction[0] * 33.0);
+    int16 v = (int16)((double)direction[1] * 33.0);
+    *azimuth = CompassAngle(pad, h, v) - 90;
+    *lift = (int32)((1.0 - (double)direction[2]) * 600.0);
+}
+
+}  // namespace
+
+int32 CompassAngle(Rect r, int16 h, int16 v) {
+    int32 width = (int32)r.right - r.left;
+    int32 height = (int32)r.bottom - r.top;
+    int32 ch = ((int32)r.left + r.right) / 2;
+    int32 cv = ((int32)r.top + r.bottom) / 2;
+    int32 a = (h - ch) * height;
+    int32 b = (cv - v) * width;
+    if (b == 0) {
+        if (a == 0) return 0;
+        return a > 0 ? 90 : 270;
+    }
+    // The quotient is taken in double (no wider type is used) and kept as a
+    // float, as the angle only needs whole degrees.
+    float q = (float)((double)(float)a / (double)b);
+    double degrees = atan((double)q) * 57.29577951308232;
+    int32 angle = (b > 0) ? (int32)degrees : (int32)(degrees + 180.0);
+    if (angle < 0) angle += 360;
+    return angle;
+}
+
+void DeriveLightAngles(FilterGlobals* g) {
+    FilterSettings* s = Settings(g);
+    if (s == nullptr) return;
+    DeriveOne(s->light1Direction, &s->light1Azimuth, &s->light1Lift);
+    DeriveOne(s->light2Direction, &s->light2Azimuth, &s->light2Lift);
+}
