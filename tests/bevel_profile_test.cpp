@@ -182,3 +182,20 @@ TEST(BevelProfile, ScaledProfileStaysInSixteenBits) {
 }
 
 }  // namespace
+
+// A shape number that no picker offers (from a file) reuses the last built
+// profile; rendering it twice must not scale the table twice.
+TEST(BevelProfileUnknownShape, ReusesLastProfileWithoutRescaling) {
+    SurfaceFixture f(4, 4, true);
+    f.settings()->shape = 1;
+    f.settings()->radius = 100;
+    f.settings()->height = 100;
+    f.BuildTables();
+    const int16 peak = f.g()->ProfileTable[3000];
+    EXPECT_EQ(peak, 30000);
+    f.settings()->shape = 99;
+    f.BuildTables();
+    EXPECT_EQ(f.g()->ProfileTable[3000], peak);
+    f.BuildTables();
+    EXPECT_EQ(f.g()->ProfileTable[3000], peak);
+}

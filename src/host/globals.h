@@ -79,6 +79,9 @@ struct FilterGlobals {
     int32 coneInner;
     int32 profilePeak;
     int16 ProfileTable[kProfileEntries];
+    // The last unscaled profile built, so that an unknown shape reuses it
+    // instead of scaling an already scaled table a second time.
+    int16 UnscaledProfile[kProfileEntries];
 
     // Light kernels and once-only tables.
     LightKernel light1;

@@ -231,6 +231,14 @@ void FinishProfile(FilterGlobals* g) {
         }
     }
 
+    // An unknown shape leaves the table unbuilt: use the last built profile
+    // again rather than scaling the scaled table once more (which wraps).
+    if (s->shape >= 1 && s->shape <= 13) {
+        memcpy(g->UnscaledProfile, t, sizeof g->UnscaledProfile);
+    } else {
+        memcpy(t, g->UnscaledProfile, sizeof g->UnscaledProfile);
+    }
+
     int32 k = g->radiusPx * UsableHeight(s->height, g->radiusPx);
     int32 largest = t[0];
     for (int32 i = 0; i <= 3000; i++) {
