@@ -29,6 +29,14 @@ const char* const kMaskHelp =
     "Selection: a greyscale FILE of the image's size (0 unselected, 255 selected), 'alpha' for the "
     "input's alpha, or 'none'. Default: the input's alpha when it has one, else everything";
 
+bool IsCommand(const CLI::App& app, const std::string& name) {
+    try {
+        return app.get_subcommand(name) != nullptr;
+    } catch (const CLI::OptionNotFound&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +77,12 @@ int main(int argc, char** argv) {
     demoCmd->add_option("OUTPUT", demoOutput, "Output picture (default lustrata-demo.png)");
     demoCmd->add_flag("--quiet", demoQuiet, "No progress bar");
 
+    // A word that is no command would otherwise be reported as a missing one.
+    if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {
+        ReportError(std::string("unknown command '") + argv[1] +
+                    "'; commands: about, render, heightmap, demo");
+        return 2;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
