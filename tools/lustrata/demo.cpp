@@ -1,0 +1,135 @@
+// The demo sample: a generated gradient "photograph" and a word drawn from a
+// tiny bitmap font, scaled up and anti-aliased by supersampling.
+#include "demo.h"
+
+#include <math.h>
+#include <stdio.h>
+
+#include "output_file.h"
+#include "render_command.h"
+
+namespace {
+
+constexpr int kDemoWidth = 720, kDemoHeight = 240, kGlyphColumns = 5, kGlyphRows = 7, kSubsamples = 4;
+
+// 5 x 7 glyphs, one string of '#' and '.' per row.
+struct Glyph {
+    char letter;
+    const char* rows[kGlyphRows];
+};
+
+const Glyph kGlyphs[] = {
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
+    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+};
+
+const Glyph* FindGlyph(char letter) {
+    for (const Glyph& g : kGlyphs) {
+        if (g.letter == letter) return &g;
+    }
+    return nullptr;
+}
+
+// True when the point (in font cells from the word's top-left corner) lies
+// on a set cell of the word.
+bool InsideWord(const char* word, int letters, double cx, double cy) {
+    if (cx < 0 || cy < 0 || cy >= kGlyphRows) return false;
+    int column = (int)cx;
+    int letter = column / (kGlyphColumns + 1);
+    int inLetter = column % (kGlyphColumns + 1);
+    if (letter >= letters || inLetter >= kGlyphColumns) return false;
+    const Glyph* g = FindGlyph(word[letter]);
+    return g != nullptr && g->rows[(int)cy][inLetter] == '#';
+}
+
+double Clamp01(double v) {
+    return v < 0 ? 0 : v > 1 ? 1 : v;
+}
+
+}  // namespace
+
+void MakeDemoPicture(Picture* picture, std::vector<uint8_t>* selection) {
+    const int w = kDemoWidth, h = kDemoHeight;
+    picture->width = w;
+    picture->height = h;
+    picture->planes = 3;
+    picture->pixels.assign((size_t)w * h * 3, 0);
+    picture->alpha.clear();
+
+    // Sky from deep blue to a warm horizon, over rolling dark-green hills.
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            double u = (double)x / w, v = (double)y / h;
+            double hill = 0.62 + 0.06 * sin(u * 7.0 + 0.5) + 0.03 * sin(u * 19.0);
+            double r, gr, b;
+            if (v < hill) {
+                double t = v / hill;
+                r = 0.20 + 0.75 * t * t;
+                gr = 0.35 + 0.45 * t;
+                b = 0.75 - 0.25 * t;
+            } else {
+                double t = Clamp01((v - hill) / (1.0 - hill));
+                double shade = 0.5 + 0.5 * sin(u * 40.0 + t * 9.0) * 0.3;
+                r = (0.18 - 0.10 * t) * (0.8 + shade * 0.4);
+                gr = (0.40 - 0.20 * t) * (0.8 + shade * 0.4);
+                b = (0.12 - 0.06 * t) * (0.8 + shade * 0.4);
+            }
+            uint8_t* p = &picture->pixels[((size_t)y * w + x) * 3];
+            p[0] = (uint8_t)lround(Clamp01(r) * 255);
+            p[1] = (uint8_t)lround(Clamp01(gr) * 255);
+            p[2] = (uint8_t)lround(Clamp01(b) * 255);
+        }
+    }
+
+    // The word, centred; a fractional cell size puts edges between pixels,
+    // so the supersampled coverage is anti-aliased.
+    const char* word = "LUSTRATA";
+    const int letters = 8;
+    const int cellsAcross = letters * (kGlyphColumns + 1) - 1;
+    const double cell = 13.5;
+    const double left = (w - cellsAcross * cell) / 2.0, top = (h - kGlyphRows * cell) / 2.0;
+    selection->assign((size_t)w * h, 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < kSubsamples; ++sy) {
+                for (int sx = 0; sx < kSubsamples; ++sx) {
+                    double px = x + (sx + 0.5) / kSubsamples, py = y + (sy + 0.5) / kSubsamples;
+                    if (InsideWord(word, letters, (px - left) / cell, (py - top) / cell)) ++hits;
+                }
+            }
+            (*selection)[(size_t)y * w + x] = (uint8_t)((hits * 255 + 8) / (kSubsamples * kSubsamples));
+        }
+    }
+}
+
+int RunDemoCommand(const std::string& output, bool quiet) {
+    std::string error;
+    OutputFormat format;
+    FilterSettings settings;
+    if (!OutputFormatFor(output, &format, &error) || !BuildSettings({}, &settings, &error)) {
+        ReportError(error);
+        return kExitFailure;
+    }
+    OutputFile file;
+    if (!file.Open(output, &error)) {
+        ReportError(error);
+        return kExitFailure;
+    }
+    Picture in, out;
+    std::vector<uint8_t> selection;
+    MakeDemoPicture(&in, &selection);
+    Rect whole = {0, 0, (int16)in.height, (int16)in.width};
+    if (!RenderPicture(in, settings, selection, whole, true, quiet, &out, &error) ||
+        !WritePicture(&file, out, format, &error)) {
+        file.Discard();
+        ReportError(error);
+        return gInterrupted ? kExitInterrupted : kExitFailure;
+    }
+    printf("wrote %s\n", output.c_str());
+    return kExitOk;
+}

@@ -1,0 +1,28 @@
+// The heightmap command: the finished height field of the bevelled surface,
+// computed in-process by the module's own set-up and surface passes.
+#pragma once
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "host/settings.h"
+#include "image_files.h"
+
+struct HeightmapCommandOptions {
+    std::string input;
+    std::string output;
+    std::string mask;  // as for render
+    std::vector<std::string> sets;
+    bool haveSeed = false;
+    uint32_t seed = 0;
+};
+
+// Runs the render set-up and passes 0 to 4 over the whole picture with the
+// given selection (empty: all selected). *cells receives (W + 2) x (H + 2)
+// heights, row by row.
+bool ComputeHeightField(const Picture& picture, const FilterSettings& s, const std::vector<uint8_t>& mask,
+                        std::vector<int16_t>* cells, std::string* error);
+
+// `lustrata heightmap`; returns the exit code.
+int RunHeightmapCommand(const HeightmapCommandOptions& options);

@@ -1,0 +1,53 @@
+// The render command, and the pieces that heightmap and demo share with it:
+// settings from --set, the selection from --mask, the filter rectangle, and
+// a render through the host library.
+#pragma once
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "host/settings.h"
+#include "image_files.h"
+
+// Exit codes of the program.
+enum { kExitOk = 0, kExitFailure = 1, kExitInterrupted = 130 };
+
+struct RenderCommandOptions {
+    std::string input;
+    std::string output;
+    std::string mask;  // "" (alpha when there is one), "alpha", "none" or a file
+    std::string rect;  // "" for the whole image, else LEFT,TOP,RIGHT,BOTTOM
+    bool autoMask = true;
+    std::vector<std::string> sets;  // NAME=VALUE
+    bool haveSeed = false;
+    uint32_t seed = 0;
+    bool quiet = false;
+};
+
+// Prints "lustrata: MESSAGE" on standard error.
+void ReportError(const std::string& message);
+
+// Defaults, then each NAME=VALUE in order, then the derived light fields.
+bool BuildSettings(const std::vector<std::string>& sets, FilterSettings* s, std::string* error);
+
+// The selection of the picture for a --mask value. *mask stays empty when
+// the whole image is selected.
+bool ChooseSelection(const std::string& maskOption, const Picture& picture, std::vector<uint8_t>* mask,
+                     std::string* error);
+
+// Parses LEFT,TOP,RIGHT,BOTTOM (right and bottom exclusive) and checks that
+// it is non-empty and inside a width x height image.
+bool ParseFilterRect(const std::string& text, int32_t width, int32_t height, Rect* rect, std::string* error);
+
+// Runs the filter over the picture through the host library. The alpha
+// channel passes to *out unchanged.
+bool RenderPicture(const Picture& in, const FilterSettings& s, const std::vector<uint8_t>& mask, Rect rect,
+                   bool autoMask, bool quiet, Picture* out, std::string* error);
+
+// Encodes and writes a picture through an already opened output file.
+class OutputFile;
+bool WritePicture(OutputFile* file, const Picture& picture, OutputFormat format, std::string* error);
+
+// `lustrata render`; returns the exit code.
+int RunRenderCommand(const RenderCommandOptions& options);
