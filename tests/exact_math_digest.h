@@ -14,20 +14,26 @@ struct ExactMathDigests {
     uint64_t cos;
     uint64_t atan;
     uint64_t pow;
+    // Results scaled by 1e9 and truncated to integers, as the tables do.
+    uint64_t truncated;
 };
 
-inline void FnvMix(uint64_t* hash, double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
+inline void FnvMix(uint64_t* hash, int64_t value) {
     for (int i = 0; i < 8; i++) {
-        *hash ^= (bits >> (8 * i)) & 0xFF;
+        *hash ^= ((uint64_t)value >> (8 * i)) & 0xFF;
         *hash *= 0x100000001B3ull;
     }
 }
 
+inline void FnvMix(uint64_t* hash, double value) {
+    int64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    FnvMix(hash, bits);
+}
+
 inline ExactMathDigests ComputeExactMathDigests() {
     constexpr uint64_t kFnvOffset = 0xCBF29CE484222325ull;
-    ExactMathDigests d = {kFnvOffset, kFnvOffset, kFnvOffset, kFnvOffset};
+    ExactMathDigests d = {kFnvOffset, kFnvOffset, kFnvOffset, kFnvOffset, kFnvOffset};
     // Angles -7 .. 100.996 in steps of 0.001, then around 90.
     for (int i = 0; i <= 108000; i += 9) {
         double x = -7.0 + i * 0.001;
@@ -53,6 +59,12 @@ inline ExactMathDigests ComputeExactMathDigests() {
         FnvMix(&d.pow, ExactPow(x, 0.3));
         FnvMix(&d.pow, ExactPow(x, 0.1));
         FnvMix(&d.pow, ExactPow(x, 0.1 + (i % 401) * 0.001));
+    }
+    for (int i = 0; i < 8000; i++) {
+        FnvMix(&d.truncated, (int64_t)(ExactSin(i * 0.001) * 1e9));
+        FnvMix(&d.truncated, (int64_t)(ExactCos(i * 0.001) * 1e9));
+        FnvMix(&d.truncated, (int64_t)(ExactAtan(i * 0.004) * 1e9));
+        FnvMix(&d.truncated, (int64_t)(ExactPow(i * 0.0001875, 0.45) * 1e9));
     }
     return d;
 }

@@ -16,5 +16,6 @@ int main() {
     std::printf("cos  0x%016" PRIX64 "\n", d.cos);
     std::printf("atan 0x%016" PRIX64 "\n", d.atan);
     std::printf("pow  0x%016" PRIX64 "\n", d.pow);
+    std::printf("trunc 0x%016" PRIX64 "\n", d.truncated);
     return 0;
 }
