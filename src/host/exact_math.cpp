@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__FAST_MATH__)
+#error "exact_math.cpp relies on every operation being rounded as written; build it without -ffast-math"
+#endif
+
 namespace {
 
 uint64_t Bits(double x) {
