@@ -1,5 +1,6 @@
 // Light angles and highlight offsets derived from the two light directions.
 #include "light_angles.h"
+#include "../host/exact_math.h"
 
 #include <math.h>
 
@@ -31,7 +32,7 @@ int32 CompassAngle(Rect r, int16 h, int16 v) {
     // The quotient is taken in double (no wider type is used) and kept as a
     // float, as the angle only needs whole degrees.
     float q = (float)((double)(float)a / (double)b);
-    double degrees = atan((double)q) * 57.29577951308232;
+    double degrees = ExactAtan((double)q) * 57.29577951308232;
     int32 angle = (b > 0) ? (int32)degrees : (int32)(degrees + 180.0);
     if (angle < 0) angle += 360;
     return angle;

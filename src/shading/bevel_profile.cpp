@@ -2,6 +2,7 @@
 // indexed 0..3000 by the stamped distance value) and the cone of distance
 // values that the edge stamping presses into the height field.
 #include "bevel_profile.h"
+#include "../host/exact_math.h"
 
 #include <cmath>
 #include <cstring>
@@ -57,7 +58,7 @@ bool ShapeIsMirrored(int32 shape) {
 // Shapes 8 and 11 share the first half: a half sine wave dipping to 7500.
 void DippedFirstHalf(int16* t) {
     for (int32 i = 0; i <= 1500; i++) {
-        t[i] = Truncated(10000.0 - 2500.0 * sin(Tenth(i) * 179.9 / 500 / kDegreesPerRadian));
+        t[i] = Truncated(10000.0 - 2500.0 * ExactSin(Tenth(i) * 179.9 / 500 / kDegreesPerRadian));
     }
 }
 
@@ -137,16 +138,16 @@ void BuildShapeProfile(FilterGlobals* g) {
             SmoothKink(g, 1500);
             break;
         case 3:
-            for (int32 i = 0; i <= 3000; i++) t[i] = Truncated(5000.0 - 4999.9 * sin(i * kPi / 3000));
+            for (int32 i = 0; i <= 3000; i++) t[i] = Truncated(5000.0 - 4999.9 * ExactSin(i * kPi / 3000));
             break;
         case 4:
             for (int32 i = 0; i <= 3000; i++) {
-                t[3000 - i] = Truncated(10000.0 - 9999.5 * sin(i * 89.99 / 3000 / kDegreesPerRadian));
+                t[3000 - i] = Truncated(10000.0 - 9999.5 * ExactSin(i * 89.99 / 3000 / kDegreesPerRadian));
             }
             break;
         case 5:
             for (int32 i = 0; i <= 3000; i++)
-                t[i] = Truncated(9999.5 * sin(i * 89.99 / 3000 / kDegreesPerRadian));
+                t[i] = Truncated(9999.5 * ExactSin(i * 89.99 / 3000 / kDegreesPerRadian));
             break;
         case 6:
             for (int32 i = 0; i <= 1000; i++) t[i] = (int16)(10 * Tenth(i));
@@ -164,7 +165,8 @@ void BuildShapeProfile(FilterGlobals* g) {
         case 8:
             DippedFirstHalf(t);
             for (int32 i = 0; i <= 1500; i++) {
-                t[1500 + i] = Truncated(10000.0 - 5000.0 * sin(Tenth(i) * 89.9 / 500 / kDegreesPerRadian));
+                t[1500 + i] =
+                    Truncated(10000.0 - 5000.0 * ExactSin(Tenth(i) * 89.9 / 500 / kDegreesPerRadian));
             }
             SmoothKink(g, 1500);
             SmoothKink(g, 1500);
@@ -173,8 +175,8 @@ void BuildShapeProfile(FilterGlobals* g) {
         case 9:
             for (int32 i = 0; i <= 1500; i++) t[i] = (int16)(10000 - 10 * Tenth(i));
             for (int32 i = 0; i <= 1500; i++) {
-                t[1500 + i] =
-                    Truncated(10000.0 - (5000.0 - 5000.0 * sin(Tenth(i) * 89.9 / 500 / kDegreesPerRadian)));
+                t[1500 + i] = Truncated(
+                    10000.0 - (5000.0 - 5000.0 * ExactSin(Tenth(i) * 89.9 / 500 / kDegreesPerRadian)));
             }
             SmoothKink(g, 500);
             break;
@@ -194,13 +196,13 @@ void BuildShapeProfile(FilterGlobals* g) {
             break;
         case 12:
             for (int32 i = 0; i <= 3000; i++) {
-                float s = (float)sin(i * 359.9 / 3000 / kDegreesPerRadian);
+                float s = (float)ExactSin(i * 359.9 / 3000 / kDegreesPerRadian);
                 t[i] = Truncated(5000.0 - 2500.0 * (double)s * (double)s * (double)s);
             }
             break;
         case 13:
             for (int32 i = 0; i <= 3000; i++) {
-                t[i] = Truncated(5000.0 - 2500.0 * sin(i * 359.9 / 3000 / kDegreesPerRadian));
+                t[i] = Truncated(5000.0 - 2500.0 * ExactSin(i * 359.9 / 3000 / kDegreesPerRadian));
             }
             break;
         default:

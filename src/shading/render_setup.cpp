@@ -2,6 +2,7 @@
 // tables, picture copies, pass switches, light kernels, bevel tables, film
 // tint, and the start of the row-pass machine.
 #include "render_setup.h"
+#include "../host/exact_math.h"
 
 #include <math.h>
 #include <string.h>
@@ -64,7 +65,7 @@ void BuildLightKernel(FilterGlobals*, int32 angle, LightKernel* slot) {
 void BuildOnceTables(FilterGlobals* g) {
     if (g->spectralTablesReady) return;
     for (int32 i = 0; i < kSlopeAngleEntries; i++) {
-        g->SlopeAngleTable[i] = (int32)(atan((double)i * (double)kSlopeAngleStep) * 512.0);
+        g->SlopeAngleTable[i] = (int32)(ExactAtan((double)i * (double)kSlopeAngleStep) * 512.0);
     }
     BuildFilmSpectrum(g);
     BuildCausticSpectrum(g);

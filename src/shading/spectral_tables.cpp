@@ -1,6 +1,7 @@
 // Spectral colour tables. Floating point happens only here, once per global
 // block or once per render; pass 5 reads the integer results.
 #include "spectral_tables.h"
+#include "../host/exact_math.h"
 
 #include <math.h>
 
@@ -63,7 +64,7 @@ void BuildFilmSpectrum(FilterGlobals* g) {
         if (lambda > 700) intensity = (float)(0.1 + 0.9 * (double)(780 - lambda) / 80.0);
         if (lambda < 420) intensity = (float)(0.1 + 0.9 * (double)(lambda - 380) / 40.0);
         for (int32 c = 0; c < 3; c++) {
-            double value = pow((double)intensity * (double)Channel(rgb, c), 0.45) * 185.0;
+            double value = ExactPow((double)intensity * (double)Channel(rgb, c), 0.45) * 185.0;
             g->FilmSpectrum[c][k] = (int32)value;
             g->filmSpectrumSum[c] += 2 * g->FilmSpectrum[c][k];
         }
@@ -82,7 +83,8 @@ void BuildCausticSpectrum(FilterGlobals* g) {
         if (lambda < 500) redExponent = (float)((double)(500 - lambda) / 120.0 * 0.2 + 0.1);
         const double exponents[3] = {(double)redExponent, 0.3, 0.3};
         for (int32 c = 0; c < 3; c++) {
-            g->CausticSpectrum[c][k] = (int32)(pow((double)Channel(rgb, c), exponents[c]) * (weight * 185.0));
+            g->CausticSpectrum[c][k] =
+                (int32)(ExactPow((double)Channel(rgb, c), exponents[c]) * (weight * 185.0));
         }
     }
     // Box-smooth each channel over the twelve rows before each slot.
@@ -108,12 +110,12 @@ void BuildFilmTint(FilterGlobals* g) {
         // The optical path grows with the slope angle of the bucket.
         float angle = (float)((double)a / 57.295779524);
         double t2 = (double)thickness2;
-        float path = (float)sqrt(t2 + sin((double)angle) * t2 / cos((double)angle));
+        float path = (float)sqrt(t2 + ExactSin((double)angle) * t2 / ExactCos((double)angle));
         for (int32 c = 0; c < 3; c++) {
             int32 acc = 0;
             for (int32 k = 0; k < kSpectrumRows; k++) {
                 float lambda = (float)(380 + 5 * k);
-                float w = (float)(cos((double)path / (double)lambda * 6.283185307179586) + 1.0);
+                float w = (float)(ExactCos((double)path / (double)lambda * 6.283185307179586) + 1.0);
                 acc = (int32)((double)acc + (double)g->FilmSpectrum[c][k] * (double)w);
             }
             g->FilmTintTable[c][a] = keep + ((256 - keep) * acc) / g->filmSpectrumSum[c];
