@@ -11,6 +11,11 @@ enum {
 // Steps 2 to 11 of reading: the items, names and pictures, from src.
 void ReadSettingsFrom(FilterGlobals* g, SettingsSource* src, bool loadPictures);
 
+// A name item: length n, n bytes, a zero. Taken into name (260 bytes) only
+// when complete; a name of 260 bytes or more is cut to the 259 that a path
+// field holds. A negative length counts as the file ending there.
+void ReadNameItem(SettingsSource* src, char* name);
+
 // The name under which a picture is looked for: A..Z in lower case, a final
 // ".bmp" removed, ".bmp" appended. out holds capacity bytes; false (and out
 // empty) when the name does not fit.

@@ -70,10 +70,9 @@ void NameFromBlock(intptr_t block, char* name) {
     name[n] = '\0';
 }
 
-// A name item: length n, n bytes, a zero. Taken only when complete; a name of
-// 260 bytes or more is cut to the 259 that a path field holds. A negative
-// length counts as the file ending there.
-void ReadName(SettingsSource* src, char* name) {
+}  // namespace
+
+void ReadNameItem(SettingsSource* src, char* name) {
     int32 n;
     if (!ReadSourceNumber(src, &n)) return;
     if (n < 0 || (size_t)n + 1 > SourceRemaining(src)) {
@@ -85,6 +84,8 @@ void ReadName(SettingsSource* src, char* name) {
     name[keep] = '\0';
     SkipSourceBytes(src, (size_t)n - keep + 1);
 }
+
+namespace {
 
 // Finds one named picture in the picture folder and loads it; on failure asks
 // the user, who may point at another folder and try again. True when loaded.
@@ -224,8 +225,8 @@ void ReadSettingsFrom(FilterGlobals* g, SettingsSource* src, bool loadPictures) 
         NameFromBlock(s->textureReference, textureName);
     } else if (version >= 31) {
         ReadInto(src, &characterSet);
-        ReadName(src, environmentName);
-        ReadName(src, textureName);
+        ReadNameItem(src, environmentName);
+        ReadNameItem(src, textureName);
     }
     if (characterSet != kWindowsCharacterSet) {
         MacRomanNameToWindows(environmentName);
