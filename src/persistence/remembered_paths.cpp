@@ -2,7 +2,9 @@
 #include "remembered_paths.h"
 void ReadPictureFolder(FilterGlobals*) {}
 void WritePictureFolder(FilterGlobals*) {}
-bool ReadRememberedPicture(FilterGlobals*, const char*, char*) { return false; }
+bool ReadRememberedPicture(FilterGlobals*, const char*, char*) {
+    return false;
+}
 void WriteRememberedPictures(FilterGlobals*) {}
 void LearnPictureFolder(FilterGlobals*, const char*) {}
 void ChoosePictureFolder(FilterGlobals*) {}
