@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include "texture_patterns.h"
+#include "../host/exact_math.h"
 
 namespace {
 
@@ -40,20 +41,20 @@ void BuildWaveTable(FilterGlobals* g, int32 wave, double a) {
         case 3:  // half sine over the whole table
             for (int32 i = 0; i < 256; ++i) {
                 const int32 degrees = i * 180 / 255;
-                table[i] = (int32)(sin(degrees / kDegreesPerRadian) * a * 255);
+                table[i] = (int32)(ExactSin(degrees / kDegreesPerRadian) * a * 255);
             }
             break;
         case 5:  // half sine over the middle half, zero elsewhere
             for (int32 i = 0; i < 256; ++i) table[i] = 0;
             for (int32 k = 0; k < 128; ++k) {
                 const int32 degrees = k * 180 / 127;
-                table[64 + k] = (int32)(sin(degrees / kDegreesPerRadian) * a * 255);
+                table[64 + k] = (int32)(ExactSin(degrees / kDegreesPerRadian) * a * 255);
             }
             break;
         case 55:  // the 90 is added in radians, after the conversion
             for (int32 i = 0; i < 256; ++i) {
                 const int32 degrees = i * 90 / 255;
-                table[i] = (int32)(255 - sin(degrees / kDegreesPerRadian + 90.0) * a * 3 * 255);
+                table[i] = (int32)(255 - ExactSin(degrees / kDegreesPerRadian + 90.0) * a * 3 * 255);
             }
             break;
         default:

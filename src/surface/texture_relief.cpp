@@ -3,6 +3,7 @@
 // The texture repeats with its own width and height and moves with the
 // texture offsets; textureScale sets how many texels one pixel covers.
 #include "texture_relief.h"
+#include "../host/exact_math.h"
 
 #include <math.h>
 
@@ -34,7 +35,7 @@ int64_t PreviewShift(const FilterSettings* s, int32 origin, int32 step) {
 int32 ComputeTextureStep(FilterGlobals* g) {
     const FilterSettings* s = Settings(g);
     const double scale = s != nullptr ? (double)s->textureScale : 55.0;
-    double step = pow(2.0, 4.0 - (scale * 7.0) / 100.0) * 100.0;
+    double step = ExactPow(2.0, 4.0 - (scale * 7.0) / 100.0) * 100.0;
     // A scale beyond the slider's range (from a file) would give a step of 0,
     // a division by zero below, or one beyond 32 bits: keep it in 1..2^31-1.
     if (!(step >= 1.0)) step = 1.0;
