@@ -22,6 +22,10 @@ void FreeOwnMemory(void* block) {
     --blocksInUse;
 }
 
-int32 OwnMemoryBlocksInUse() { return blocksInUse; }
+int32 OwnMemoryBlocksInUse() {
+    return blocksInUse;
+}
 
-void SetOwnMemoryAllowance(int32 count) { allowance = count < 0 ? -1 : count; }
+void SetOwnMemoryAllowance(int32 count) {
+    allowance = count < 0 ? -1 : count;
+}

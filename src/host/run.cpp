@@ -23,14 +23,16 @@
 namespace {
 
 // Result codes of the run besides the host's own.
-const int16 kRunStoppedCode = 1;     // message shown, or the user aborted
+const int16 kRunStoppedCode = 1;      // message shown, or the user aborted
 const int16 kBuffersRefusedCode = 3;  // a working buffer could not be had
 
 const Rect kEmptyRect = {0, 0, 0, 0};
 
 // Sizes are computed in 64 bits; a buffer that does not fit a 32-bit size
 // cannot be asked for and counts as refused.
-int32 SizeOrRefused(int64_t bytes) { return bytes > INT32_MAX ? -1 : (int32)bytes; }
+int32 SizeOrRefused(int64_t bytes) {
+    return bytes > INT32_MAX ? -1 : (int32)bytes;
+}
 
 bool HostBuffersUsable(const FilterRecord* record) {
     const BufferProcs* procs = record->bufferProcs;
@@ -220,7 +222,9 @@ bool TestAbort(FilterGlobals* g) {
     return g->filterRecord->abortProc != nullptr && g->filterRecord->abortProc() != 0;
 }
 
-bool AdvanceStateAvailable(FilterGlobals* g) { return g->filterRecord->advanceState != nullptr; }
+bool AdvanceStateAvailable(FilterGlobals* g) {
+    return g->filterRecord->advanceState != nullptr;
+}
 
 void PrepareRun(FilterGlobals* g) {
     FilterRecord* record = g->filterRecord;

@@ -26,7 +26,8 @@ bool DescriptorSuitesUsable(const FilterRecord* record) {
     if (params == nullptr || params->descriptorParametersVersion != 0) return false;
     const ReadDescriptorProcs* read = params->readDescriptorProcs;
     const WriteDescriptorProcs* write = params->writeDescriptorProcs;
-    if (read == nullptr || read->readDescriptorProcsVersion != 0 || read->numReadDescriptorProcs < kReadProcsCount)
+    if (read == nullptr || read->readDescriptorProcsVersion != 0 ||
+        read->numReadDescriptorProcs < kReadProcsCount)
         return false;
     if (write == nullptr || write->writeDescriptorProcsVersion != 0 ||
         write->numWriteDescriptorProcs < kWriteProcsCount)
@@ -69,7 +70,8 @@ void ReadScriptParameters(FilterGlobals* g) {
                 if (key == kKeyAmount) {
                     DescUnitID unit = 0;
                     real64 value = 0.0;
-                    if (read->getUnitFloatProc(token, &unit, &value) == noErr) s->scriptAmount = TruncateTo16(value);
+                    if (read->getUnitFloatProc(token, &unit, &value) == noErr)
+                        s->scriptAmount = TruncateTo16(value);
                 } else if (key == kKeyDisposition) {
                     DescEnum value = 0;
                     if (read->getEnumeratedProc(token, &value) == noErr) s->scriptDisposition = value;
