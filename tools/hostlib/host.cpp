@@ -509,6 +509,7 @@ OSErr ServeWindows(HostSession* s, bool byAdvanceState) {
         exchange.maskServed = true;
     }
     s->exchanges.push_back(exchange);
+    if (s->options.onExchange) s->options.onExchange();
     return noErr;
 }
 
@@ -632,7 +633,8 @@ const void* HostParameters(const HostSession* session) {
 }
 
 int16 PrepareHostRecord(HostSession* session, const HostImage& in, const HostOptions& options) {
-    ActiveSession scope(session);
+    // The prepared session serves callbacks also between selector calls.
+    active = session;
     HostSession* s = session;
     if (in.width <= 0 || in.height <= 0 || in.width > 30000 || in.height > 30000 ||
         (in.planes != 1 && in.planes != 3) || in.pixels.size() != (size_t)in.width * in.height * in.planes)

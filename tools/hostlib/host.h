@@ -60,6 +60,8 @@ struct HostOptions {
     int16 readCloseError = 0;             // non-zero: closing a read descriptor gives it
     // Called at every progress report, after the host has recorded it.
     std::function<void(int32 done, int32 total)> onProgress;
+    // Called after every window exchange the host has served.
+    std::function<void()> onExchange;
 };
 
 // One window exchange: what the module asked for and the host served.
