@@ -15,6 +15,12 @@ struct MiniHost {
     intptr_t data = 0;
     int16 result = 12345;
     void Call(int16 selector) { ENTRYPOINT(selector, &record, &data, &result); }
+    // Without handle procedures the module's own handles stand in; the host
+    // drops them when it drops the module.
+    ~MiniHost() {
+        OwnDisposeHandle(record.parameters);
+        OwnDisposeHandle((Handle)data);
+    }
 };
 
 TEST(EntryPoint, BadSelectorsLeaveBadParameters) {

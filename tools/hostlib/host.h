@@ -5,6 +5,7 @@
 #pragma once
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,22 @@ struct HostImage {
     std::vector<uint8> pixels;
 };
 
+// One item of a scripting descriptor as the host stores it.
+struct HostDescriptorItem {
+    uint32 key = 0;
+    uint32 type = 0;      // 'UntF' unit float, 'enum' enumerated, 'bool' boolean
+    uint32 unit = 0;      // unit of a unit float, or type of an enumeration
+    uint32 value = 0;     // value of an enumeration or a boolean
+    double number = 0.0;  // value of a unit float
+};
+
+// Result code the host gives for a request it cannot serve (bad image,
+// rectangle or plane range).
+enum : int16 { kHostParamErr = -50 };
+
 struct HostOptions {
     Rect filterRect = {0, 0, 0, 0};  // all zero: the whole image
-    const uint8* mask = nullptr;      // width * height coverage bytes, or null
+    const uint8* mask = nullptr;     // width * height coverage bytes, or null
     bool offerAdvanceState = true;
     bool offerHandleProcs = true;
     bool offerBufferProcs = true;
@@ -31,6 +45,42 @@ struct HostOptions {
     int16 playInfo = plugInDialogSilent;
     bool autoMask = true;       // mask the output by the selection as editors do
     bool showProgress = false;  // progress bar on standard error
+
+    // Descriptor handed to the module at start (null: none).
+    const std::vector<HostDescriptorItem>* playDescriptor = nullptr;
+    // Drawing of the dialog's preview; null offers no displayPixels.
+    DisplayPixelsProc displayPixels = nullptr;
+    intptr_t hostWindow = 0;  // the window handed in platformData
+
+    // Test switches.
+    int32 bufferAllocationsAllowed = -1;  // host buffers granted, then refused; -1 all
+    int32 abortAfterChecks = -1;          // the abort procedure says yes from this check on
+    int32 failAdvanceStateAt = -1;        // this advanceState call (0 first) fails...
+    int16 advanceStateError = -1;         // ...with this code
+    int16 readCloseError = 0;             // non-zero: closing a read descriptor gives it
+    // Called at every progress report, after the host has recorded it.
+    std::function<void(int32 done, int32 total)> onProgress;
+    // Called after every window exchange the host has served.
+    std::function<void()> onExchange;
+};
+
+// One window exchange: what the module asked for and the host served.
+struct HostExchange {
+    int16 selector = 0;  // the selector during which it was served
+    bool byAdvanceState = false;
+    Rect inRect = {0, 0, 0, 0};
+    Rect outRect = {0, 0, 0, 0};
+    Rect maskRect = {0, 0, 0, 0};
+    int16 inLoPlane = 0;
+    int16 inHiPlane = 0;
+    Fixed inputRate = 0;
+    Fixed maskRate = 0;
+    bool maskServed = false;
+};
+
+struct HostProgressReport {
+    int32 done = 0;
+    int32 total = 0;
 };
 
 // One host session: the record, the module's data value and the settings
@@ -49,13 +99,31 @@ void SetHostParameters(HostSession* session, const void* settings, int32 size);
 const void* HostParameters(const HostSession* session);
 
 // Runs prepare, start, continue... and finish over the image. Returns the
-// first non-zero result code, or 0. out receives the filtered image.
+// first non-zero result code, or 0. out receives the filtered image (the
+// input unchanged when the run failed).
 int16 RunHostFilter(HostSession* session, const HostImage& in, const HostOptions& options, HostImage* out);
+
+// Fills the record for the image and options without calling the module, so
+// that selectors can be called one at a time. Returns 0 or kHostParamErr.
+int16 PrepareHostRecord(HostSession* session, const HostImage& in, const HostOptions& options);
 
 // Calls one selector with the session's record; returns the result code.
 int16 CallHostSelector(HostSession* session, int16 selector);
 FilterRecord* HostRecord(HostSession* session);
 
-// Makes the progress procedure report an abort from the next check on
-// (Ctrl-C in the command line).
+// Makes the abort procedure report an abort from the next check on (Ctrl-C
+// in the command line); ClearHostAbort withdraws the request.
 void RequestHostAbort();
+void ClearHostAbort();
+
+// Observation of the last run.
+const std::vector<HostExchange>& HostExchanges(const HostSession* session);
+const std::vector<HostProgressReport>& HostProgressReports(const HostSession* session);
+// The descriptor the module recorded at finish (empty when none).
+std::vector<HostDescriptorItem> HostRecordedDescriptor(const HostSession* session);
+// Host buffers and handles currently allocated.
+int32 HostBuffersInUse(const HostSession* session);
+int32 HostHandlesInUse(const HostSession* session);
+// The module's data value (the handle of its global block, 0 before the
+// first call).
+intptr_t HostDataValue(const HostSession* session);
