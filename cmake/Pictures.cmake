@@ -8,3 +8,6 @@ endif()
 set(LUSTRATA_STB_INCLUDE ${CMAKE_BINARY_DIR}/third_party)
 file(COPY ${LUSTRATA_STB_DIR}/stb/stb_image.h DESTINATION ${LUSTRATA_STB_INCLUDE}/stb)
 target_include_directories(lustrata_core SYSTEM PRIVATE ${LUSTRATA_STB_INCLUDE})
+# stb's JPEG transform can overflow int on hostile coefficients; wrapping
+# makes that defined and the same on every build (the results are clamped).
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/pictures/stb_pictures.cpp PROPERTIES COMPILE_OPTIONS -fwrapv)
