@@ -59,9 +59,15 @@ std::vector<uint8> EncodeCase(const BitmapCase& c) {
             const uint32 red = colour >> 16, green = (colour >> 8) & 255, blue = colour & 255;
             const int index = kIndex[y][x];
             switch (c.bits) {
-                case 1: row[x / 8] |= (uint8)((index & 1) << (7 - x % 8)); break;
-                case 4: row[x / 2] |= (uint8)(index << (x % 2 ? 0 : 4)); break;
-                case 8: row[x] = (uint8)index; break;
+                case 1:
+                    row[x / 8] |= (uint8)((index & 1) << (7 - x % 8));
+                    break;
+                case 4:
+                    row[x / 2] |= (uint8)(index << (x % 2 ? 0 : 4));
+                    break;
+                case 8:
+                    row[x] = (uint8)index;
+                    break;
                 case 16: {
                     uint32 v = c.compression == 0 ? (red >> 3) << 10 | (green >> 3) << 5 | blue >> 3
                                                   : (red >> 3) << 11 | (green >> 2) << 5 | blue >> 3;
@@ -116,12 +122,14 @@ TEST(BitmapDecoder, EveryKindDecodesToKnownPixels) {
     };
     for (const BitmapCase& c : cases) {
         std::vector<uint8> bytes = EncodeCase(c);
-        Canvas* picture = c.fileHeader ? DecodePicture(bytes.data(), bytes.size()) : DecodeDib(bytes.data(), bytes.size());
+        Canvas* picture =
+            c.fileHeader ? DecodePicture(bytes.data(), bytes.size()) : DecodeDib(bytes.data(), bytes.size());
         ASSERT_NE(picture, nullptr) << c.name;
         EXPECT_EQ(picture->width, 5) << c.name;
         EXPECT_EQ(picture->height, 3) << c.name;
         for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 5; ++x) EXPECT_EQ(PixelAt(picture, x, y), ExpectedColour(c, x, y)) << c.name << " " << x << "," << y;
+            for (int x = 0; x < 5; ++x)
+                EXPECT_EQ(PixelAt(picture, x, y), ExpectedColour(c, x, y)) << c.name << " " << x << "," << y;
         DeleteCanvas(picture);
     }
 }
@@ -159,7 +167,8 @@ TEST(BitmapDecoder, RunLengthPictures) {
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 4; ++x) {
                 int index = c.rows[y][x];
-                EXPECT_EQ(PixelAt(picture, x, y), index < 0 ? 0u : kColours[index]) << c.name << " " << x << "," << y;
+                EXPECT_EQ(PixelAt(picture, x, y), index < 0 ? 0u : kColours[index])
+                    << c.name << " " << x << "," << y;
             }
         DeleteCanvas(picture);
     }
@@ -171,7 +180,8 @@ TEST(BitmapDecoder, DamagedAndHostileHeadersAreRefused) {
 
     // Truncated anywhere: inside the file header, the info header, the
     // colour table or the pixels.
-    for (size_t length : {(size_t)0, (size_t)2, (size_t)13, (size_t)20, (size_t)53, (size_t)60, good.size() - 1}) {
+    for (size_t length :
+         {(size_t)0, (size_t)2, (size_t)13, (size_t)20, (size_t)53, (size_t)60, good.size() - 1}) {
         std::vector<uint8> cut(good.begin(), good.begin() + (long)length);
         EXPECT_EQ(DecodePicture(cut.data(), cut.size()), nullptr) << "cut to " << length;
     }
@@ -210,7 +220,8 @@ TEST(BitmapDecoder, DamagedAndHostileHeadersAreRefused) {
     }
 
     // Bit fields with a hole in a mask, and top-down run lengths.
-    std::vector<uint8> holes = EncodeCase({"holes", 40, 32, 3, {0x00FF00F0, 0x0000FF00, 0x00FF0000}, false, true});
+    std::vector<uint8> holes =
+        EncodeCase({"holes", 40, 32, 3, {0x00FF00F0, 0x0000FF00, 0x00FF0000}, false, true});
     EXPECT_EQ(DecodePicture(holes.data(), holes.size()), nullptr);
     BitmapParts rle;
     rle.width = 4;
@@ -274,6 +285,15 @@ TEST(BitmapDecoder, PngAndJpegPictures) {
     EXPECT_NEAR(p.green, 60, 3);
     EXPECT_NEAR(p.blue, 30, 3);
     DeleteCanvas(picture);
+    // A Huffman table that claims more than 256 symbols is refused before
+    // the decoder would write past its tables.
+    for (size_t k = 0; k + 21 < jpeg.size(); ++k) {
+        if (jpeg[k] == 0xFF && jpeg[k + 1] == 0xC4) {
+            for (size_t n = 0; n < 16; ++n) jpeg[k + 5 + n] = 255;
+            break;
+        }
+    }
+    EXPECT_EQ(DecodePicture(jpeg.data(), jpeg.size()), nullptr);
 }
 
 }  // namespace

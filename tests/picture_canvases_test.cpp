@@ -11,9 +11,13 @@
 
 namespace {
 
-RGBPixel Pattern(int32 x, int32 y) { return RGBPixel{(uint8)x, (uint8)y, (uint8)(x * 7 + y * 3)}; }
+RGBPixel Pattern(int32 x, int32 y) {
+    return RGBPixel{(uint8)x, (uint8)y, (uint8)(x * 7 + y * 3)};
+}
 
-bool Same(RGBPixel a, RGBPixel b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
+bool Same(RGBPixel a, RGBPixel b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
 
 // Canvases made with no remembered pictures (a private, empty store).
 struct CanvasFixture : SettingsFixture {
@@ -87,7 +91,7 @@ TEST(PictureCanvases, NarrowTexturePictureIsTiled) {
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
             RGBPixel want = GetCanvasPixel(before, x, y);
-            if (x < 20 && y < 200) want = Pattern(x, y % 100);  // the picture and its copy below
+            if (x < 20 && y < 200) want = Pattern(x, y % 100);           // the picture and its copy below
             if (x >= 20 && x < 80 && y < 64) want = Pattern(x % 20, y);  // copies across
             ASSERT_TRUE(Same(GetCanvasPixel(f.Texture(), x, y), want)) << x << "," << y;
         }
@@ -110,7 +114,8 @@ TEST(PictureCanvases, FailedTextureLoadKeepsPixelsAndRepeatsAt64) {
 
 // Pictures of many sizes and shapes all fill exactly the 64 x 64 base.
 TEST(PictureCanvases, EnvironmentPictureOfAnySizeEndsUp64By64) {
-    const int32 sizes[][2] = {{1, 1}, {7, 300}, {64, 64}, {300, 7}, {200, 130}, {1000, 1}, {63, 65}, {128, 128}};
+    const int32 sizes[][2] = {{1, 1},     {7, 300},  {64, 64}, {300, 7},
+                              {200, 130}, {1000, 1}, {63, 65}, {128, 128}};
     for (const auto& size : sizes) {
         CanvasFixture f;
         std::string path = f.folder.Write("flat.bmp", Build24BitFile(size[0], size[1], [](int32, int32) {
@@ -151,7 +156,8 @@ TEST(PictureCanvases, EnvironmentScalingAveragesAndInterpolates) {
     EXPECT_EQ(GetCanvasPixel(f.Environment(), 63, 5).red, 255);
     int distinct = 0;
     for (int x = 1; x < 64; ++x) {
-        uint8 left = GetCanvasPixel(f.Environment(), x - 1, 5).red, here = GetCanvasPixel(f.Environment(), x, 5).red;
+        uint8 left = GetCanvasPixel(f.Environment(), x - 1, 5).red,
+              here = GetCanvasPixel(f.Environment(), x, 5).red;
         EXPECT_LE(left, here);
         distinct += left != here;
     }

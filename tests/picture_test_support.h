@@ -59,7 +59,8 @@ inline std::vector<uint8> BuildBitmap(const BitmapParts& p) {
         Put32(dib, 0);
         // Masks inside the larger headers, then the rest of the header.
         size_t k = 0;
-        while (dib.size() < p.headerSize) Put32(dib, k < p.masks.size() && p.headerSize > 40 ? p.masks[k++] : 0);
+        while (dib.size() < p.headerSize)
+            Put32(dib, k < p.masks.size() && p.headerSize > 40 ? p.masks[k++] : 0);
         if (p.headerSize == 40)
             for (uint32 m : p.masks) Put32(dib, m);
     }
