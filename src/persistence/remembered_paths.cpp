@@ -1,10 +1,79 @@
-// STUB: replaced by the remembered paths.
+// The three remembered paths, kept in the platform's store as the values
+// EnviroPath, ChromeFile and TextureFile, each written as a whole 260-byte
+// path field.
 #include "remembered_paths.h"
-void ReadPictureFolder(FilterGlobals*) {}
-void WritePictureFolder(FilterGlobals*) {}
-bool ReadRememberedPicture(FilterGlobals*, const char*, char*) {
-    return false;
+
+#include <string.h>
+
+#include "../platform/file_choosers.h"
+#include "../platform/remembered_store.h"
+
+namespace {
+
+const char kFolderName[] = "environments and textures\\";
+
+// Copies the first length bytes of text into a path field, when they fit.
+void SetPathField(char* field, const char* text, size_t length) {
+    if (length >= kPathFieldSize) return;
+    memcpy(field, text, length);
+    field[length] = '\0';
 }
-void WriteRememberedPictures(FilterGlobals*) {}
-void LearnPictureFolder(FilterGlobals*, const char*) {}
-void ChoosePictureFolder(FilterGlobals*) {}
+
+}  // namespace
+
+void ReadPictureFolder(FilterGlobals* g) {
+    FilterSettings* s = Settings(g);
+    if (s == nullptr) return;
+    s->pictureFolder[0] = '\0';
+    char value[kPathFieldSize] = {0};
+    if (ReadStoredValue("EnviroPath", value, sizeof(value)))
+        SetPathField(s->pictureFolder, value, strlen(value));
+}
+
+void WritePictureFolder(FilterGlobals* g) {
+    FilterSettings* s = Settings(g);
+    if (s == nullptr) return;
+    WriteStoredValue("EnviroPath", s->pictureFolder, kPathFieldSize, true);
+}
+
+bool ReadRememberedPicture(FilterGlobals*, const char* valueName, char* target) {
+    if (valueName == nullptr || target == nullptr) return false;
+    char value[kPathFieldSize] = {0};
+    if (!ReadStoredValue(valueName, value, sizeof(value))) return false;
+    SetPathField(target, value, strlen(value));
+    return true;
+}
+
+void WriteRememberedPictures(FilterGlobals* g) {
+    FilterSettings* s = Settings(g);
+    if (s == nullptr) return;
+    WriteStoredValue("ChromeFile", s->environmentPath, kPathFieldSize, false);
+    WriteStoredValue("TextureFile", s->texturePath, kPathFieldSize, false);
+}
+
+// Learns the folder from a path that runs through it, only while no folder
+// is known. The folder name must match exactly, letter case included.
+void LearnPictureFolder(FilterGlobals* g, const char* path) {
+    FilterSettings* s = Settings(g);
+    if (s == nullptr || s->pictureFolder[0] != '\0' || path == nullptr || path[0] == '\0') return;
+    const char* found = strstr(path, kFolderName);
+    if (found == nullptr) return;
+    const size_t length = (size_t)(found - path) + strlen(kFolderName);
+    if (length >= kPathFieldSize) return;
+    SetPathField(s->pictureFolder, path, length);
+    WritePictureFolder(g);
+}
+
+// The folder of any file the user picks, up to its last backslash; this
+// replaces a folder already known.
+void ChoosePictureFolder(FilterGlobals* g) {
+    FilterSettings* s = Settings(g);
+    if (s == nullptr) return;
+    char chosen[kPathFieldSize] = {0};
+    if (!ChooseFileToOpen(0, "Choose any file in the 'environments and textures' directory", chosen)) return;
+    chosen[kPathFieldSize - 1] = '\0';
+    const char* slash = strrchr(chosen, '\\');
+    const size_t length = slash ? (size_t)(slash - chosen) + 1 : strlen(chosen);
+    SetPathField(s->pictureFolder, chosen, length);
+    WritePictureFolder(g);
+}

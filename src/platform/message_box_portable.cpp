@@ -1,0 +1,14 @@
+// Without a windowing system a message dialog is its texts on standard
+// error, closed at once with Cancel.
+#include <stdio.h>
+
+#include "message_box.h"
+
+int ShowPlatformMessageDialog(const char* resourceName, const char* const texts[3]) {
+    fprintf(stderr, "%s:\n", resourceName ? resourceName : "message");
+    for (int k = 0; k < 3; ++k) {
+        if (texts != nullptr && texts[k] != nullptr && texts[k][0] != '\0')
+            fprintf(stderr, "  %s\n", texts[k]);
+    }
+    return 1;
+}
