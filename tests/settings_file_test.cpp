@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,31 +17,6 @@
 #include "platform/remembered_store.h"
 #include "texture_fixture.h"
 
-// Stand-ins for the platform's choosers and store, used only while the
-// platform layer does not provide them (its definitions take precedence).
-namespace {
-std::deque<std::string> chooserAnswers;
-bool TakeAnswer(char* path) {
-    if (chooserAnswers.empty()) return false;
-    snprintf(path, 260, "%s", chooserAnswers.front().c_str());
-    chooserAnswers.pop_front();
-    return true;
-}
-}  // namespace
-__attribute__((weak)) bool ChooseFileToOpen(int, const char*, char* path) {
-    return TakeAnswer(path);
-}
-__attribute__((weak)) bool ChooseFileToSave(int, const char*, char* path) {
-    return TakeAnswer(path);
-}
-__attribute__((weak)) void QueueChooserAnswer(const char* path) {
-    chooserAnswers.push_back(path);
-}
-__attribute__((weak)) void ClearChooserAnswers() {
-    chooserAnswers.clear();
-}
-__attribute__((weak)) void UsePrivateStore(bool) {}
-__attribute__((weak)) void SetPrivateStoreValue(const char*, const char*) {}
 
 namespace {
 
@@ -570,6 +544,8 @@ TEST_F(SettingsFileTest, FilesThatEndEarly) {
         memcpy(&before, &r.settings, sizeof(before));
         ReadSettingsMemory(r.g, full.data(), length, true);
         if (length < 4) {
+            // Only the folder changes: it is re-read from the store first.
+            memcpy(before.pictureFolder, r.settings.pictureFolder, kPathFieldSize);
             EXPECT_EQ(memcmp(&before, &r.settings, sizeof(before)), 0) << length;
         }
         if (length == 60) {
