@@ -1,0 +1,45 @@
+// Golden renders through the module's entry point: every case of the table
+// must give the recorded bytes. Set LUSTRATA_UPDATE_GOLDEN=1 to record anew.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <map>
+
+#include "golden/golden_runner.h"
+#include "host/entry.h"
+#include "platform/clock.h"
+#include "platform/remembered_store.h"
+
+namespace {
+
+const char* DigestPath() {
+    return LUSTRATA_TEST_DATA "/golden_renders.txt";
+}
+
+TEST(GoldenRenders, MatchRecordedBytes) {
+    // Renders never depend on pictures remembered by earlier interactive runs.
+    UsePrivateStore(true);
+    std::vector<std::pair<std::string, std::string>> recorded;
+    ReadGoldenDigests(DigestPath(), &recorded);
+    std::map<std::string, std::string> expected(recorded.begin(), recorded.end());
+    const bool update = getenv("LUSTRATA_UPDATE_GOLDEN") != nullptr;
+    std::vector<std::pair<std::string, std::string>> actual;
+    for (const GoldenCase& c : GoldenCases()) {
+        FixClock(c.seed);
+        HostImage out;
+        ASSERT_EQ(RenderGoldenCase(ENTRYPOINT, c, &out), 0) << c.name;
+        ASSERT_EQ(out.pixels.size(), (size_t)c.width * c.height * c.planes) << c.name;
+        const std::string digest = DigestHex(out.pixels);
+        actual.push_back({c.name, digest});
+        if (!update) {
+            EXPECT_EQ(digest, expected[c.name]) << c.name;
+        }
+    }
+    UnfixClock();
+    if (update) {
+        ASSERT_TRUE(WriteGoldenDigests(DigestPath(), actual));
+    }
+}
+
+}  // namespace
