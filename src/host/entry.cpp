@@ -4,6 +4,7 @@
 
 #include "../dialog/dialogs.h"
 #include "script_params.h"
+#include "../platform/clock.h"
 #include "handles.h"
 #include "run.h"
 #include "settings.h"
@@ -90,3 +91,5 @@ extern "C" LUSTRATA_EXPORT void PI_CALL ENTRYPOINT(int16 selector, void* pluginP
     }
     if (*data != 0) UnlockModuleHandle(record, (Handle)*data);
 }
+
+extern "C" LUSTRATA_EXPORT void PI_CALL LustrataFixClock(uint32 seconds) { FixClock(seconds); }
