@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Builds and tests every target:
+#   build/        native Release          (ctest)
+#   build-win32/  32-bit Windows module   (ctest under Wine)
+#   build-win64/  64-bit Windows module   (ctest under Wine)
+#   build-asan/   native with AddressSanitizer, when LUSTRATA_SANITIZE exists
+#   build-fuzz/   fuzz targets (clang, 30 s each), when there are any
+# Ends with the line "N passed, M failed": the sum over the ctest runs, where a
+# build or fuzzer that fails counts as one failure. Exits non-zero on any
+# failure.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+jobs="$(nproc)"
+passed=0
+failed=0
+failures=()
+
+step() { printf '\n=== %s ===\n' "$*"; }
+
+fail() {
+    failures+=("$1")
+    failed=$((failed + 1))
+}
+
+# configure DIR [cmake arguments...]; then build
+build() {
+    local dir="$1"
+    shift
+    cmake -S "$root" -B "$root/$dir" "$@" && cmake --build "$root/$dir" -j"$jobs"
+}
+
+# Runs ctest in DIR and adds its counts to the totals.
+run_ctest() {
+    local dir="$1"
+    local log
+    log="$(mktemp)"
+    (cd "$root/$dir" && ctest -j"$jobs" --output-on-failure) 2>&1 | tee "$log"
+    local summary total bad
+    summary="$(grep -E '[0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)"
+    if [ -z "$summary" ]; then
+        if grep -q "No tests were found" "$log"; then
+            rm -f "$log"
+            return
+        fi
+        fail "ctest in $dir gave no summary"
+        rm -f "$log"
+        return
+    fi
+    bad="$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")"
+    total="$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$summary")"
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+    [ "$bad" -eq 0 ] || failures+=("$bad test(s) in $dir")
+    rm -f "$log"
+}
+
+step "Native build (Release)"
+if build build -DCMAKE_BUILD_TYPE=Release; then run_ctest build; else fail "native build"; fi
+
+step "32-bit Windows build"
+if build build-win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake"; then
+    run_ctest build-win32
+else
+    fail "32-bit Windows build"
+fi
+
+step "64-bit Windows build"
+if build build-win64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-x86_64-w64-mingw32.cmake"; then
+    run_ctest build-win64
+else
+    fail "64-bit Windows build"
+fi
+
+if grep -rqs --include=CMakeLists.txt --include='*.cmake' -E 'option\(LUSTRATA_SANITIZE' "$root/CMakeLists.txt" "$root/cmake"; then
+    step "Native build with AddressSanitizer"
+    if build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUSTRATA_SANITIZE=ON; then
+        run_ctest build-asan
+    else
+        fail "sanitizer build"
+    fi
+fi
+
+# Fuzz targets exist when some CMake file does more with the option than
+# declare it.
+if grep -rqs --include=CMakeLists.txt --include='*.cmake' -E 'if *\( *LUSTRATA_FUZZERS' "$root/CMakeLists.txt" "$root/cmake" "$root/tests" "$root/tools" "$root/src"; then
+    step "Fuzz targets (30 s each)"
+    if build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUSTRATA_FUZZERS=ON \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++; then
+        mapfile -t fuzzers < <(find "$root/build-fuzz" -type f -executable -name '*fuzz*' ! -name '*.so' | sort)
+        for fuzzer in "${fuzzers[@]}"; do
+            corpus="$root/build-fuzz/corpus/$(basename "$fuzzer")"
+            mkdir -p "$corpus"
+            echo "--- $(basename "$fuzzer")"
+            if "$fuzzer" -max_total_time=30 -print_final_stats=0 "$corpus" >"$corpus.log" 2>&1; then
+                echo "ok"
+            else
+                tail -40 "$corpus.log"
+                fail "fuzzer $(basename "$fuzzer")"
+            fi
+        done
+    else
+        fail "fuzzer build"
+    fi
+fi
+
+echo
+if [ ${#failures[@]} -gt 0 ]; then
+    printf 'Failed: %s\n' "${failures[@]}"
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
