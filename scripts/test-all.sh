@@ -18,6 +18,9 @@ failures=()
 
 step() { printf '\n=== %s ===\n' "$*"; }
 
+step "Dependencies"
+"$root/scripts/install-deps.sh" || { echo "installing the dependencies failed" >&2; exit 1; }
+
 fail() {
     failures+=("$1")
     failed=$((failed + 1))
@@ -85,12 +88,18 @@ fi
 # declare it.
 if grep -rqs --include=CMakeLists.txt --include='*.cmake' -E 'if *\( *LUSTRATA_FUZZERS' "$root/CMakeLists.txt" "$root/cmake" "$root/tests" "$root/tools" "$root/src"; then
     step "Fuzz targets (30 s each)"
-    if build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUSTRATA_FUZZERS=ON \
+    if build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUSTRATA_FUZZERS=ON -DLUSTRATA_TESTS=OFF \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++; then
         mapfile -t fuzzers < <(find "$root/build-fuzz" -type f -executable -name '*fuzz*' ! -name '*.so' | sort)
         for fuzzer in "${fuzzers[@]}"; do
-            corpus="$root/build-fuzz/corpus/$(basename "$fuzzer")"
+            # Each fuzzer starts from its seed files (fuzz/corpus/<what>) and
+            # works on a copy, so the repository's corpus stays as committed.
+            name="$(basename "$fuzzer")"
+            corpus="$root/build-fuzz/corpus/$name"
             mkdir -p "$corpus"
+            seeds="$root/fuzz/corpus/${name%_fuzzer}s"
+            [ -d "$seeds" ] || seeds="$root/fuzz/corpus/${name%_fuzzer}"
+            [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null
             echo "--- $(basename "$fuzzer")"
             if "$fuzzer" -max_total_time=30 -print_final_stats=0 "$corpus" >"$corpus.log" 2>&1; then
                 echo "ok"

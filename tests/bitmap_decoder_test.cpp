@@ -176,7 +176,9 @@ TEST(BitmapDecoder, RunLengthPictures) {
 
 TEST(BitmapDecoder, DamagedAndHostileHeadersAreRefused) {
     const std::vector<uint8> good = EncodeCase({"8-bit", 40, 8, 0, {}, false, true});
-    ASSERT_NE(DecodePicture(good.data(), good.size()), nullptr);
+    Canvas* decoded = DecodePicture(good.data(), good.size());
+    ASSERT_NE(decoded, nullptr);
+    DeleteCanvas(decoded);
 
     // Truncated anywhere: inside the file header, the info header, the
     // colour table or the pixels.
