@@ -17,6 +17,11 @@ const char* DigestPath() {
     return LUSTRATA_TEST_DATA "/golden_renders.txt";
 }
 
+// The private store stands for the remembered paths of earlier runs.
+void RememberInPrivateStore(const char* valueName, const char* path) {
+    SetPrivateStoreValue(valueName, path != nullptr ? path : "");
+}
+
 TEST(GoldenRenders, MatchRecordedBytes) {
     // Renders never depend on pictures remembered by earlier interactive runs.
     UsePrivateStore(true);
@@ -28,7 +33,10 @@ TEST(GoldenRenders, MatchRecordedBytes) {
     for (const GoldenCase& c : GoldenCases()) {
         FixClock(c.seed);
         HostImage out;
-        ASSERT_EQ(RenderGoldenCase(ENTRYPOINT, c, &out), 0) << c.name;
+        UsePrivateStore(false);  // forget the pictures of the case before
+        UsePrivateStore(true);
+        ASSERT_EQ(RenderGoldenCase(ENTRYPOINT, c, LUSTRATA_TEST_DATA "/pictures/", RememberInPrivateStore, &out), 0)
+            << c.name;
         ASSERT_EQ(out.pixels.size(), (size_t)c.width * c.height * c.planes) << c.name;
         const std::string digest = DigestHex(out.pixels);
         actual.push_back({c.name, digest});

@@ -134,6 +134,17 @@ void Noise(FilterSettings* s) {
     s->textureOffsetX = 17;
     s->textureOffsetY = 5;
 }
+void PictureEnvironment(FilterSettings* s) {
+    s->texturePreset = 1;
+    s->reflection = 70;
+    s->glassiness = 40;
+    s->shape = 3;
+}
+void PictureTexture(FilterSettings* s) {
+    s->texturePreset = 13;
+    s->textureAmount = 80;
+    s->textureScale = 70;
+}
 void OutOfRange(FilterSettings* s) {
     s->radius = 1000;
     s->height = -30000;
@@ -173,6 +184,9 @@ const std::vector<GoldenCase> kCases = {
     {"rgb_blobs_cells_seed99", 64, 48, 3, 5, 99, Cells},
     {"rgb_blobs_noise_seed5", 64, 48, 3, 5, 5, Noise},
     {"rgb_disc_out_of_range", 48, 40, 3, 1, 1, OutOfRange},
+    {"rgb_blobs_environment_picture", 64, 48, 3, 5, 1, PictureEnvironment, "studio.bmp", nullptr},
+    {"rgb_blobs_texture_picture", 64, 48, 3, 5, 1, PictureTexture, nullptr, "weave.bmp"},
+    {"grey_blobs_both_pictures", 64, 48, 1, 5, 1, PictureTexture, "studio.bmp", "weave.bmp"},
 };
 
 }  // namespace

@@ -19,6 +19,10 @@ struct GoldenCase {
     int32 maskKind;                     // see MakeGoldenMask
     uint32 seed;                        // the module's clock
     void (*adjust)(FilterSettings* s);  // the light angles are derived afterwards
+    // Pictures the module finds remembered from an earlier run (file names in
+    // tests/data/pictures; null: none).
+    const char* environmentPicture = nullptr;
+    const char* texturePicture = nullptr;
 };
 
 const std::vector<GoldenCase>& GoldenCases();

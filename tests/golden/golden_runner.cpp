@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <string>
+
 #include "dialog/light_angles.h"
 #include "host/globals.h"
 
@@ -19,7 +21,23 @@ void MakeGoldenSettings(const GoldenCase& c, FilterSettings* s) {
     DeriveLightAngles(&g);
 }
 
-int16 RenderGoldenCase(EntryPointProc entry, const GoldenCase& c, HostImage* out) {
+namespace {
+
+void RememberPicture(RememberPictureProc remember, const char* valueName, const char* folder, const char* file) {
+    if (file == nullptr) {
+        remember(valueName, nullptr);
+        return;
+    }
+    std::string path = std::string(folder) + file;
+    remember(valueName, path.c_str());
+}
+
+}  // namespace
+
+int16 RenderGoldenCase(EntryPointProc entry, const GoldenCase& c, const char* pictureFolder,
+                       RememberPictureProc remember, HostImage* out) {
+    RememberPicture(remember, "ChromeFile", pictureFolder, c.environmentPicture);
+    RememberPicture(remember, "TextureFile", pictureFolder, c.texturePicture);
     FilterSettings settings;
     MakeGoldenSettings(c, &settings);
     HostImage in = MakeGoldenImage(c);

@@ -2,6 +2,8 @@
 // must give the digest the native build recorded, byte for byte.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include <map>
 
 #include "golden/golden_runner.h"
@@ -10,6 +12,23 @@
 namespace {
 
 typedef void(PI_CALL* FixClockProc)(uint32 seconds);
+
+// The module looks for remembered pictures in the registry, machine-wide
+// first.
+void RememberInRegistry(const char* valueName, const char* path) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarnwick\\Lustrata\\2.08f", 0, nullptr, 0, KEY_ALL_ACCESS,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    if (path == nullptr) {
+        RegDeleteValueA(key, valueName);
+    } else {
+        char field[260] = {0};
+        snprintf(field, sizeof field, "%s", path);
+        RegSetValueExA(key, valueName, 0, REG_SZ, (const BYTE*)field, sizeof field);
+    }
+    RegCloseKey(key);
+}
 
 TEST(WineGoldenRenders, MatchTheNativeDigests) {
     LoadedPlugin plugin;
@@ -24,7 +43,8 @@ TEST(WineGoldenRenders, MatchTheNativeDigests) {
     for (const GoldenCase& c : GoldenCases()) {
         fixClock(c.seed);
         HostImage out;
-        ASSERT_EQ(RenderGoldenCase(plugin.entry, c, &out), 0) << c.name;
+        ASSERT_EQ(RenderGoldenCase(plugin.entry, c, LUSTRATA_TEST_DATA "/pictures/", RememberInRegistry, &out), 0)
+            << c.name;
         EXPECT_EQ(DigestHex(out.pixels), expected[c.name]) << c.name;
     }
     UnloadPlugin(&plugin);
