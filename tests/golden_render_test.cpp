@@ -35,7 +35,8 @@ TEST(GoldenRenders, MatchRecordedBytes) {
         HostImage out;
         UsePrivateStore(false);  // forget the pictures of the case before
         UsePrivateStore(true);
-        ASSERT_EQ(RenderGoldenCase(ENTRYPOINT, c, LUSTRATA_TEST_DATA "/pictures/", RememberInPrivateStore, &out), 0)
+        ASSERT_EQ(
+            RenderGoldenCase(ENTRYPOINT, c, LUSTRATA_TEST_DATA "/pictures/", RememberInPrivateStore, &out), 0)
             << c.name;
         ASSERT_EQ(out.pixels.size(), (size_t)c.width * c.height * c.planes) << c.name;
         const std::string digest = DigestHex(out.pixels);

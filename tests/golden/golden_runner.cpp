@@ -23,7 +23,8 @@ void MakeGoldenSettings(const GoldenCase& c, FilterSettings* s) {
 
 namespace {
 
-void RememberPicture(RememberPictureProc remember, const char* valueName, const char* folder, const char* file) {
+void RememberPicture(RememberPictureProc remember, const char* valueName, const char* folder,
+                     const char* file) {
     if (file == nullptr) {
         remember(valueName, nullptr);
         return;

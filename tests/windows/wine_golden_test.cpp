@@ -17,8 +17,8 @@ typedef void(PI_CALL* FixClockProc)(uint32 seconds);
 // first.
 void RememberInRegistry(const char* valueName, const char* path) {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarnwick\\Lustrata\\2.08f", 0, nullptr, 0, KEY_ALL_ACCESS,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tarnwick\\Lustrata\\2.08f", 0, nullptr, 0,
+                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return;
     if (path == nullptr) {
         RegDeleteValueA(key, valueName);
@@ -43,7 +43,8 @@ TEST(WineGoldenRenders, MatchTheNativeDigests) {
     for (const GoldenCase& c : GoldenCases()) {
         fixClock(c.seed);
         HostImage out;
-        ASSERT_EQ(RenderGoldenCase(plugin.entry, c, LUSTRATA_TEST_DATA "/pictures/", RememberInRegistry, &out), 0)
+        ASSERT_EQ(
+            RenderGoldenCase(plugin.entry, c, LUSTRATA_TEST_DATA "/pictures/", RememberInRegistry, &out), 0)
             << c.name;
         EXPECT_EQ(DigestHex(out.pixels), expected[c.name]) << c.name;
     }
