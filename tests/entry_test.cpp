@@ -69,3 +69,63 @@ TEST(EntryPoint, FinishLeavesZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// Handle procedures of a host that counts its locks, to see that every call
+// which locked the global block unlocks it again.
+int hostLocks = 0;
+Handle PI_CALL HostNew(int32 size) {
+    return OwnNewHandle(size);
+}
+void PI_CALL HostDispose(Handle h) {
+    OwnDisposeHandle(h);
+}
+int32 PI_CALL HostSize(Handle h) {
+    return OwnGetHandleSize(h);
+}
+OSErr PI_CALL HostSetSize(Handle h, int32 size) {
+    return OwnSetHandleSize(h, size);
+}
+Ptr PI_CALL HostLock(Handle h, Boolean) {
+    ++hostLocks;
+    return OwnLockHandle(h);
+}
+void PI_CALL HostUnlock(Handle) {
+    --hostLocks;
+}
+
+TEST(EntryPoint, AboutCreatesNoGlobalBlockAndLeavesTheResult) {
+    AboutRecord about{};
+    intptr_t data = 0;
+    int16 result = 4321;
+    testing::internal::CaptureStdout();
+    ENTRYPOINT(filterSelectorAbout, &about, &data, &result);
+    const std::string shown = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(data, 0);
+    EXPECT_EQ(result, 4321);
+    EXPECT_NE(shown.find("Lustrata"), std::string::npos);
+}
+
+TEST(EntryPoint, HostHandlesAreLockedAndUnlockedInPairs) {
+    HandleProcs procs{};
+    procs.numHandleProcs = 6;
+    procs.newProc = HostNew;
+    procs.disposeProc = HostDispose;
+    procs.getSizeProc = HostSize;
+    procs.setSizeProc = HostSetSize;
+    procs.lockProc = HostLock;
+    procs.unlockProc = HostUnlock;
+    MiniHost host;
+    host.record.handleProcs = &procs;
+    hostLocks = 0;
+    for (int16 selector : {(int16)filterSelectorParameters, (int16)7, (int16)filterSelectorFinish}) {
+        host.Call(selector);
+        EXPECT_EQ(hostLocks, 0) << selector;
+    }
+    ASSERT_NE(host.record.parameters, nullptr);
+    EXPECT_EQ(((const FilterSettings*)*host.record.parameters)->shape, 4);
+    EXPECT_EQ(host.result, noErr);
+}
+
+}  // namespace
