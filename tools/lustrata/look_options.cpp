@@ -143,7 +143,8 @@ bool ReadPresetWithPictures(const LookOptions& options, FilterSettings* s, std::
         *error = "preset '" + options.preset + "': " + missing +
                  (folder.empty() ? " (no pictures folder is known"
                                  : " in the pictures folder '" + folder + "' (") +
-                 "; name the \"environments and textures\" folder with --pictures DIR)";
+                 (folder.empty() ? "; " : "") +
+                 "name the \"environments and textures\" folder with --pictures DIR)";
         return false;
     }
     // Anything else the module said is passed on as it is.

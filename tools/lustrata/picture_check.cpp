@@ -9,21 +9,20 @@
 #include "pictures/bitmap_decoder.h"
 
 bool CheckPictureLoads(const std::string& path, const char* what, std::string* error) {
+    // The loader finds names regardless of letter case, as Windows does.
+    Canvas* picture = LoadPictureFile(path.c_str());
+    if (picture != nullptr) {
+        DeleteCanvas(picture);
+        return true;
+    }
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         *error = std::string("cannot open the ") + what + " picture '" + path + "': " + strerror(errno);
-        return false;
-    }
-    if (S_ISDIR(st.st_mode)) {
+    } else if (S_ISDIR(st.st_mode)) {
         *error = std::string("the ") + what + " picture '" + path + "' is a folder";
-        return false;
-    }
-    Canvas* picture = LoadPictureFile(path.c_str());
-    if (picture == nullptr) {
+    } else {
         *error = std::string("cannot load the ") + what + " picture '" + path +
                  "': not a picture the module reads (Windows bitmap, PNG or JPEG), or damaged";
-        return false;
     }
-    DeleteCanvas(picture);
-    return true;
+    return false;
 }
