@@ -27,8 +27,9 @@ TEST(GoldenHeightmaps, MatchRecordedCells) {
     ReadGoldenDigests(DigestPath(), &recorded);
     std::map<std::string, std::string> expected(recorded.begin(), recorded.end());
     const bool update = getenv("LUSTRATA_UPDATE_GOLDEN") != nullptr;
-    if (!update)
+    if (!update) {
         ASSERT_EQ(recorded.size(), HeightmapCases().size()) << "record with LUSTRATA_UPDATE_GOLDEN=1";
+    }
     std::vector<std::pair<std::string, std::string>> actual;
     for (const HeightmapCase& c : HeightmapCases()) {
         Picture picture;
