@@ -1,6 +1,7 @@
 // The command line's looks: presets written and shown, pictures named on the
 // command line or by a preset, and the picture canvases it writes.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <functional>
 #include <string>
@@ -242,6 +243,35 @@ TEST_F(CliLooks, RenderUsesTheNamedPictures) {
     Ok("render in.png chrome2.png" + look +
        " --set 'environmentPath=art/environments and textures/Chrome.bmp'");
     EXPECT_EQ(Bytes("chrome2.png"), Bytes("chrome.png"));
+}
+
+TEST_F(CliLooks, CommandsIgnoreAndKeepTheRememberedPaths) {
+    const std::string look = " --quiet --seed 3 --set reflection=70 --set texturePreset=13";
+    Ok("render in.png clean.png" + look);
+    Ok("environment clean-env.png");
+    // Pictures that an interactive run remembered for this user.
+    mkdir(Path("config").c_str(), 0755);
+    mkdir(Path("config/lustrata").c_str(), 0755);
+    const std::string remembered = "EnviroPath=" + Path(kPictures) + "/\nChromeFile=" + Path(kPictures) +
+                                   "/Chrome.bmp\nTextureFile=" + Path(kPictures) + "/Stripes.bmp\n";
+    WriteBytes(Path("config/lustrata/remembered-paths"),
+               std::vector<uint8_t>(remembered.begin(), remembered.end()));
+    const char* old = getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+    Ok("render in.png with-store.png" + look);
+    Ok("environment with-store-env.png");
+    Ok("preset write p.q9q");
+    Ok("render in.png with-preset.png" + look + " --preset p.q9q");
+    if (old) {
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    EXPECT_EQ(Bytes("with-store.png"), Bytes("clean.png"));
+    EXPECT_EQ(Bytes("with-store-env.png"), Bytes("clean-env.png"));
+    EXPECT_EQ(Bytes("with-preset.png"), Bytes("clean.png"));
+    EXPECT_EQ(Bytes("config/lustrata/remembered-paths"), remembered);
 }
 
 TEST_F(CliLooks, RenderFromAPresetFindsItsPictures) {

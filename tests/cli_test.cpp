@@ -45,7 +45,7 @@ TEST_F(CliTest, VersionAndHelp) {
     EXPECT_EQ(Run("--version"), 0);
     EXPECT_EQ(stdout_, "Lustrata 4.0\n");
     EXPECT_EQ(Run("--help"), 0);
-    for (const char* word : {"render", "heightmap", "demo", "about"})
+    for (const char* word : {"render", "heightmap", "demo", "about", "environment", "texture", "preset"})
         EXPECT_NE(stdout_.find(word), std::string::npos);
     EXPECT_EQ(Run("about"), 0);
 }
