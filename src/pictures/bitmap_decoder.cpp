@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "../platform/picture_files.h"
+
 namespace {
 
 enum {
@@ -310,7 +312,7 @@ Canvas* DecodePicture(const uint8* data, size_t size) {
 
 Canvas* LoadPictureFile(const char* path) {
     if (path == nullptr || path[0] == '\0') return nullptr;
-    FILE* f = fopen(path, "rb");
+    FILE* f = OpenPictureFile(path);
     if (f == nullptr) return nullptr;
     Canvas* c = nullptr;
     long length = -1;

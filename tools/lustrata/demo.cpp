@@ -2,15 +2,20 @@
 // tiny bitmap font, scaled up and anti-aliased by supersampling.
 #include "demo.h"
 
+#include <errno.h>
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
 
 #include "output_file.h"
+#include "platform/clock.h"
 #include "render_command.h"
 
 namespace {
 
-constexpr int kDemoWidth = 720, kDemoHeight = 240, kGlyphColumns = 5, kGlyphRows = 7, kSubsamples = 4;
+constexpr int kGlyphColumns = 5, kGlyphRows = 7, kSubsamples = 4, kSmallestSide = 16, kLargestSide = 4096;
 
 // 5 x 7 glyphs, one string of '#' and '.' per row.
 struct Glyph {
@@ -52,8 +57,8 @@ double Clamp01(double v) {
 
 }  // namespace
 
-void MakeDemoPicture(Picture* picture, std::vector<uint8_t>* selection) {
-    const int w = kDemoWidth, h = kDemoHeight;
+void MakeDemoPicture(Picture* picture, std::vector<uint8_t>* selection, int width, int height) {
+    const int w = width, h = height;
     picture->width = w;
     picture->height = h;
     picture->planes = 3;
@@ -90,7 +95,7 @@ void MakeDemoPicture(Picture* picture, std::vector<uint8_t>* selection) {
     const char* word = "LUSTRATA";
     const int letters = 8;
     const int cellsAcross = letters * (kGlyphColumns + 1) - 1;
-    const double cell = 13.5;
+    const double cell = 13.5 * std::min((double)w / kDemoWidth, (double)h / kDemoHeight);
     const double left = (w - cellsAcross * cell) / 2.0, top = (h - kGlyphRows * cell) / 2.0;
     selection->assign((size_t)w * h, 0);
     for (int y = 0; y < h; ++y) {
@@ -107,29 +112,58 @@ void MakeDemoPicture(Picture* picture, std::vector<uint8_t>* selection) {
     }
 }
 
-int RunDemoCommand(const std::string& output, bool quiet) {
+bool ParseDemoSize(const std::string& text, int* width, int* height, std::string* error) {
+    *width = kDemoWidth;
+    *height = kDemoHeight;
+    if (text.empty()) return true;
+    const char* p = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long w = strtol(p, &end, 10);
+    bool ok = end != p && errno == 0 && (*end == 'x' || *end == 'X');
+    long h = 0;
+    if (ok) {
+        p = end + 1;
+        h = strtol(p, &end, 10);
+        ok = end != p && errno == 0 && *end == '\0';
+    }
+    if (!ok || w < kSmallestSide || h < kSmallestSide || w > kLargestSide || h > kLargestSide) {
+        *error = "bad --size '" + text + "': expected WIDTHxHEIGHT, each " + std::to_string(kSmallestSide) +
+                 ".." + std::to_string(kLargestSide);
+        return false;
+    }
+    *width = (int)w;
+    *height = (int)h;
+    return true;
+}
+
+int RunDemoCommand(const DemoCommandOptions& options) {
     std::string error;
     OutputFormat format;
     FilterSettings settings;
-    if (!OutputFormatFor(output, &format, &error) || !BuildSettings({}, &settings, &error)) {
+    int w = 0, h = 0;
+    if (!OutputFormatFor(options.output, &format, &error) || !ParseDemoSize(options.size, &w, &h, &error) ||
+        !BuildLook(options.look, &settings, &error)) {
         ReportError(error);
         return kExitFailure;
     }
     OutputFile file;
-    if (!file.Open(output, &error)) {
+    if (!file.Open(options.output, &error)) {
         ReportError(error);
         return kExitFailure;
     }
+    if (options.haveSeed) FixClock(options.seed);
+    StoreLookPictures(settings);
     Picture in, out;
     std::vector<uint8_t> selection;
-    MakeDemoPicture(&in, &selection);
+    MakeDemoPicture(&in, &selection, w, h);
     Rect whole = {0, 0, (int16)in.height, (int16)in.width};
-    if (!RenderPicture(in, settings, selection, whole, true, quiet, &out, &error) ||
+    if (!RenderPicture(in, settings, selection, whole, true, options.quiet, &out, &error) ||
         !WritePicture(&file, out, format, &error)) {
         file.Discard();
         ReportError(error);
         return gInterrupted ? kExitInterrupted : kExitFailure;
     }
-    printf("wrote %s\n", output.c_str());
+    printf("wrote %s\n", options.output.c_str());
     return kExitOk;
 }

@@ -4,10 +4,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "canvas_commands.h"
 #include "demo.h"
 #include "heightmap.h"
 #include "host/entry.h"
 #include "output_file.h"
+#include "preset_commands.h"
 #include "render_command.h"
 #include "settings_options.h"
 
@@ -28,6 +30,28 @@ const char* const kSetHelp =
 const char* const kMaskHelp =
     "Selection: a greyscale FILE of the image's size (0 unselected, 255 selected), 'alpha' for the "
     "input's alpha, or 'none'. Default: the input's alpha when it has one, else everything";
+
+const char* const kPresetHelp =
+    "Start from a settings file (.q9q), its pictures looked up in the \"environments and textures\" folder";
+const char* const kPicturesHelp =
+    "The \"environments and textures\" folder in which a preset's pictures are looked up (default: the "
+    "one the preset's own path runs through)";
+
+// The options that give a look: preset, pictures, --set. Pictures only for
+// the commands that take them.
+void AddLookOptions(CLI::App* command, LookOptions* look, bool pictures, bool preset) {
+    if (preset) {
+        command->add_option("--preset", look->preset, kPresetHelp);
+        command->add_option("--pictures", look->pictures, kPicturesHelp);
+    }
+    if (pictures) {
+        command->add_option("--environment", look->environment,
+                            "Environment picture FILE (Windows bitmap, PNG or JPEG)");
+        command->add_option("--texture", look->texture,
+                            "Texture picture FILE (Windows bitmap, PNG or JPEG); sets texturePreset 13");
+    }
+    command->add_option("--set", look->sets, kSetHelp)->allow_extra_args(false);
+}
 
 bool IsCommand(const CLI::App& app, const std::string& name) {
     try {
@@ -56,7 +80,7 @@ int main(int argc, char** argv) {
     renderCmd->add_option("--rect", render.rect,
                           "Filter rectangle LEFT,TOP,RIGHT,BOTTOM (default: whole image)");
     renderCmd->add_flag("!--no-automask", render.autoMask, "Do not mask the output by the selection");
-    renderCmd->add_option("--set", render.sets, kSetHelp)->allow_extra_args(false);
+    AddLookOptions(renderCmd, &render.look, true, true);
     CLI::Option* renderSeed = renderCmd->add_option(
         "--seed", render.seed, "Fix the module's clock to N seconds instead of the time");
     renderCmd->add_flag("--quiet", render.quiet, "No progress bar");
@@ -71,16 +95,48 @@ int main(int argc, char** argv) {
     CLI::Option* heightSeed = heightCmd->add_option(
         "--seed", heightmap.seed, "Fix the module's clock to N seconds instead of the time");
 
-    std::string demoOutput = "lustrata-demo.png";
-    bool demoQuiet = false;
+    DemoCommandOptions demo;
     CLI::App* demoCmd = app.add_subcommand("demo", "Render a built-in sample with the default look");
-    demoCmd->add_option("OUTPUT", demoOutput, "Output picture (default lustrata-demo.png)");
-    demoCmd->add_flag("--quiet", demoQuiet, "No progress bar");
+    demoCmd->add_option("OUTPUT", demo.output, "Output picture (default lustrata-demo.png)");
+    demoCmd->add_option("--size", demo.size, "Size of the sample WIDTHxHEIGHT (default 720x240)");
+    AddLookOptions(demoCmd, &demo.look, true, true);
+    CLI::Option* demoSeed =
+        demoCmd->add_option("--seed", demo.seed, "Fix the module's clock to N seconds instead of the time");
+    demoCmd->add_flag("--quiet", demo.quiet, "No progress bar");
+
+    CanvasCommandOptions environment;
+    CLI::App* environmentCmd = app.add_subcommand(
+        "environment", "Write the 128 x 128 environment canvas (the picture and its reduced copies) as PNG");
+    environmentCmd->add_option("OUTPUT", environment.output, "Output .png")->required();
+    environmentCmd->add_option("--environment", environment.look.environment,
+                               "Environment picture FILE (default: the built-in landscape)");
+    environmentCmd->add_option("--set", environment.look.sets, kSetHelp)->allow_extra_args(false);
+
+    CanvasCommandOptions texture;
+    CLI::App* textureCmd = app.add_subcommand("texture", "Write the 256 x 256 texture canvas as PNG");
+    textureCmd->add_option("OUTPUT", texture.output, "Output .png")->required();
+    textureCmd->add_option("--texture", texture.look.texture, "Texture picture FILE; sets texturePreset 13");
+    textureCmd->add_option("--set", texture.look.sets, kSetHelp)->allow_extra_args(false);
+    CLI::Option* textureSeed =
+        textureCmd->add_option("--seed", texture.seed,
+                               "Fix the module's clock to N seconds; the same N as render gives its texture");
+
+    CLI::App* presetCmd = app.add_subcommand("preset", "Show or write a settings file (.q9q)");
+    presetCmd->require_subcommand(1);
+    std::string showPath;
+    CLI::App* showCmd = presetCmd->add_subcommand(
+        "show", "Print the settings that reading FILE over the defaults gives, as JSON");
+    showCmd->add_option("FILE", showPath, "Settings file")->required();
+    std::string writePath;
+    LookOptions writeLook;
+    CLI::App* writeCmd = presetCmd->add_subcommand("write", "Write a settings file (version 31) of a look");
+    writeCmd->add_option("FILE", writePath, "Settings file to write")->required();
+    AddLookOptions(writeCmd, &writeLook, true, true);
 
     // A word that is no command would otherwise be reported as a missing one.
     if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {
         ReportError(std::string("unknown command '") + argv[1] +
-                    "'; commands: about, render, heightmap, demo");
+                    "'; commands: about, render, heightmap, demo, environment, texture, preset");
         return 2;
     }
     try {
@@ -94,6 +150,9 @@ int main(int argc, char** argv) {
 
     if (app.got_subcommand("about")) return RunAboutCommand();
     InstallInterruptHandler();
+    // Every command keeps its remembered paths to itself: nothing an earlier
+    // interactive run remembered reaches it, and nothing it does is kept.
+    UsePrivatePictureStore();
     if (renderCmd->parsed()) {
         render.haveSeed = renderSeed->count() > 0;
         return RunRenderCommand(render);
@@ -102,5 +161,13 @@ int main(int argc, char** argv) {
         heightmap.haveSeed = heightSeed->count() > 0;
         return RunHeightmapCommand(heightmap);
     }
-    return RunDemoCommand(demoOutput, demoQuiet);
+    if (environmentCmd->parsed()) return RunEnvironmentCommand(environment);
+    if (textureCmd->parsed()) {
+        texture.haveSeed = textureSeed->count() > 0;
+        return RunTextureCommand(texture);
+    }
+    if (showCmd->parsed()) return RunPresetShowCommand(showPath);
+    if (writeCmd->parsed()) return RunPresetWriteCommand(writePath, writeLook);
+    demo.haveSeed = demoSeed->count() > 0;
+    return RunDemoCommand(demo);
 }

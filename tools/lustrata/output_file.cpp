@@ -76,6 +76,14 @@ bool OutputFile::Commit(const std::vector<uint8_t>& bytes, std::string* error) {
         }
         done += (size_t)n;
     }
+    return CommitWritten(error);
+}
+
+bool OutputFile::CommitWritten(std::string* error) {
+    if (fd_ < 0) {
+        *error = "no output file is open";
+        return false;
+    }
     if (close(fd_) != 0 && !gInterrupted) {
         fd_ = -1;
         *error = "cannot write '" + target_ + "': " + strerror(errno);

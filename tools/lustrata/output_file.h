@@ -25,6 +25,10 @@ class OutputFile {
     bool Open(const std::string& target, std::string* error);
     // Writes the bytes and renames the temporary file to the target.
     bool Commit(const std::vector<uint8_t>& bytes, std::string* error);
+    // For writers that fill a file by its path: the temporary file's path,
+    // and its commit (close and rename) once such a writer is done.
+    const std::string& TempPath() const { return temp_; }
+    bool CommitWritten(std::string* error);
     // Removes the temporary file, if any.
     void Discard();
 

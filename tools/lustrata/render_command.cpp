@@ -134,7 +134,7 @@ int RunRenderCommand(const RenderCommandOptions& options) {
     Rect rect;
     // Everything that can be checked is checked before the render starts.
     bool ready = OutputFormatFor(options.output, &format, &error) &&
-                 BuildSettings(options.sets, &settings, &error) && LoadPicture(options.input, &in, &error) &&
+                 BuildLook(options.look, &settings, &error) && LoadPicture(options.input, &in, &error) &&
                  ParseFilterRect(options.rect, in.width, in.height, &rect, &error) &&
                  ChooseSelection(options.mask, in, &mask, &error);
     if (!ready) {
@@ -147,6 +147,7 @@ int RunRenderCommand(const RenderCommandOptions& options) {
         return kExitFailure;
     }
     if (options.haveSeed) FixClock(options.seed);
+    StoreLookPictures(settings);
     Picture out;
     if (!RenderPicture(in, settings, mask, rect, options.autoMask, options.quiet, &out, &error) ||
         !WritePicture(&file, out, format, &error)) {

@@ -9,6 +9,7 @@
 
 #include "host/settings.h"
 #include "image_files.h"
+#include "look_options.h"
 
 // Exit codes of the program.
 enum { kExitOk = 0, kExitFailure = 1, kExitInterrupted = 130 };
@@ -19,7 +20,7 @@ struct RenderCommandOptions {
     std::string mask;  // "" (alpha when there is one), "alpha", "none" or a file
     std::string rect;  // "" for the whole image, else LEFT,TOP,RIGHT,BOTTOM
     bool autoMask = true;
-    std::vector<std::string> sets;  // NAME=VALUE
+    LookOptions look;  // preset, pictures and NAME=VALUE settings
     bool haveSeed = false;
     uint32_t seed = 0;
     bool quiet = false;

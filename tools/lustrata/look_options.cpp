@@ -1,0 +1,220 @@
+// Building a command's look: defaults, preset, --set options and pictures,
+// and the private store through which the pictures reach the module.
+#include "look_options.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "module_workspace.h"
+#include "persistence/settings_file.h"
+#include "platform/remembered_store.h"
+#include "settings_options.h"
+
+namespace {
+
+// Every version holds at least the version, thirteen numbers and the first
+// light direction.
+enum { kShortestSettingsFile = 4 + 13 * 4 + 3 * 4 };
+
+const char kPictureFolderName[] = "environments and textures/";
+
+// A settings file has no signature; the least it must be is long enough for
+// the items of every version, with a positive version number first.
+bool CheckSettingsFile(const std::string& path, std::string* error) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        *error = "cannot open the preset '" + path + "': " + strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        *error = "the preset '" + path + "' is a folder";
+        return false;
+    }
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        *error = "cannot open the preset '" + path + "': " + strerror(errno);
+        return false;
+    }
+    unsigned char version[4] = {0, 0, 0, 0};
+    const size_t got = fread(version, 1, 4, file);
+    fclose(file);
+    const bool positive =
+        got == 4 && version[0] < 0x80 && (version[0] | version[1] | version[2] | version[3]) != 0;
+    if (st.st_size < kShortestSettingsFile || !positive) {
+        *error = "'" + path + "' is not a settings file (too short, or no version number at its start)";
+        return false;
+    }
+    return true;
+}
+
+bool FitsPathField(const std::string& path, const char* what, std::string* error) {
+    if (path.size() < (size_t)kPathFieldSize) return true;
+    *error = std::string("the ") + what + " path '" + path + "' is longer than the module's " +
+             std::to_string(kPathFieldSize - 1) + " bytes";
+    return false;
+}
+
+void SetPath(char* field, const std::string& path) {
+    memset(field, 0, kPathFieldSize);
+    memcpy(field, path.data(), path.size());
+}
+
+// The "environments and textures" folder for a preset: the one given with
+// --pictures, or else the one its own path runs through (exact letters), as
+// the dialog learns it from a loaded preset. "" when none is known.
+bool PictureFolderFor(const LookOptions& options, const std::string& preset, std::string* folder,
+                      std::string* error) {
+    folder->clear();
+    if (!options.pictures.empty()) {
+        struct stat st;
+        if (stat(options.pictures.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            *error = "--pictures '" + options.pictures + "' is not a folder";
+            return false;
+        }
+        *folder = AbsolutePath(options.pictures);
+        if (folder->back() != '/') *folder += '/';
+    } else {
+        const size_t found = preset.find(kPictureFolderName);
+        if (found != std::string::npos) *folder = preset.substr(0, found + strlen(kPictureFolderName));
+    }
+    return FitsPathField(*folder, "pictures folder", error);
+}
+
+// Runs the preset reader with standard error going to a temporary file, where
+// the module's message dialogs print in this build; returns what they said.
+std::string ReadCapturingMessages(FilterGlobals* g, const std::string& path) {
+    FILE* capture = tmpfile();
+    if (capture == nullptr) {
+        ReadSettingsFile(g, path.c_str(), true);
+        return "";
+    }
+    fflush(stderr);
+    const int saved = dup(2);
+    dup2(fileno(capture), 2);
+    ReadSettingsFile(g, path.c_str(), true);
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string text;
+    rewind(capture);
+    char chunk[512];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, capture)) > 0) text.append(chunk, n);
+    fclose(capture);
+    return text;
+}
+
+// The first "Can't open the ... file ..." line of the module's messages about
+// a picture that the command line does not replace anyway.
+std::string FirstMissingPicture(const std::string& messages, const LookOptions& options) {
+    size_t start = 0;
+    while ((start = messages.find("Can't open the ", start)) != std::string::npos) {
+        const size_t end = messages.find('\n', start);
+        std::string line = messages.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start += line.size();
+        const bool replaced =
+            (line.find(" environment file ") != std::string::npos && !options.environment.empty()) ||
+            (line.find(" texture file ") != std::string::npos && !options.texture.empty());
+        if (replaced) continue;
+        if (!line.empty() && line.back() == '.') line.pop_back();
+        line[0] = 'c';
+        return line;
+    }
+    return "";
+}
+
+bool ReadPresetWithPictures(const LookOptions& options, FilterSettings* s, std::string* error) {
+    const std::string preset = AbsolutePath(options.preset);
+    std::string folder;
+    if (!CheckSettingsFile(options.preset, error) || !PictureFolderFor(options, preset, &folder, error))
+        return false;
+    SetPrivateStoreValue("EnviroPath", folder.empty() ? nullptr : folder.c_str());
+    SetPrivateStoreValue("ChromeFile", nullptr);
+    SetPrivateStoreValue("TextureFile", nullptr);
+    std::unique_ptr<ModuleWorkspace> w = OpenWorkspace(*s, true, error);
+    if (!w) return false;
+    const std::string messages = ReadCapturingMessages(w->g(), preset);
+    *s = DetachedSettings(*w);
+    const std::string missing = FirstMissingPicture(messages, options);
+    if (!missing.empty()) {
+        *error = "preset '" + options.preset + "': " + missing +
+                 (folder.empty() ? " (no pictures folder is known"
+                                 : " in the pictures folder '" + folder + "' (") +
+                 (folder.empty() ? "; " : "") +
+                 "name the \"environments and textures\" folder with --pictures DIR)";
+        return false;
+    }
+    // Anything else the module said is passed on as it is.
+    if (messages.find("FILE_NOT_FOUND") == std::string::npos) fputs(messages.c_str(), stderr);
+    return true;
+}
+
+}  // namespace
+
+void UsePrivatePictureStore() {
+    UsePrivateStore(false);  // empties it
+    UsePrivateStore(true);
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) == nullptr) return path;
+    std::string folder = cwd;
+    if (folder.back() != '/') folder += '/';
+    return folder + (path.compare(0, 2, "./") == 0 ? path.substr(2) : path);
+}
+
+bool BuildLook(const LookOptions& options, FilterSettings* s, std::string* error) {
+    *s = FilterSettings{};
+    SetDefaultSettings(s);
+    if (!options.preset.empty() && !ReadPresetWithPictures(options, s, error)) return false;
+    for (const std::string& set : options.sets) {
+        if (!ApplySettingOption(s, set, error)) return false;
+    }
+    if (!options.environment.empty()) {
+        const std::string path = AbsolutePath(options.environment);
+        if (!FitsPathField(path, "environment picture", error)) return false;
+        SetPath(s->environmentPath, path);
+    }
+    if (!options.texture.empty()) {
+        const std::string path = AbsolutePath(options.texture);
+        if (!FitsPathField(path, "texture picture", error)) return false;
+        SetPath(s->texturePath, path);
+        s->texturePreset = 13;
+    }
+    // Paths given with --set count from the working folder too.
+    for (char* field : {s->environmentPath, s->texturePath}) {
+        const std::string path = AbsolutePath(std::string(field, strnlen(field, kPathFieldSize)));
+        if (!FitsPathField(path, "picture", error)) return false;
+        SetPath(field, path);
+    }
+    RederiveLightAngles(s);
+    if (s->environmentPath[0] != '\0' && !CheckPictureLoads(s->environmentPath, "environment", error))
+        return false;
+    if (s->texturePreset == 13 && s->texturePath[0] != '\0' &&
+        !CheckPictureLoads(s->texturePath, "texture", error))
+        return false;
+    return true;
+}
+
+void StoreLookPictures(const FilterSettings& s) {
+    SetPrivateStoreValue("ChromeFile", s.environmentPath[0] != '\0' ? s.environmentPath : nullptr);
+    SetPrivateStoreValue("TextureFile", s.texturePath[0] != '\0' ? s.texturePath : nullptr);
+}
+
+bool ReadPresetOverDefaults(const std::string& path, FilterSettings* s, std::string* error) {
+    if (!CheckSettingsFile(path, error)) return false;
+    FilterSettings defaults{};
+    SetDefaultSettings(&defaults);
+    SetPrivateStoreValue("EnviroPath", nullptr);
+    std::unique_ptr<ModuleWorkspace> w = OpenWorkspace(defaults, false, error);
+    if (!w) return false;
+    ReadSettingsFile(w->g(), path.c_str(), false);
+    *s = DetachedSettings(*w);
+    RederiveLightAngles(s);
+    return true;
+}

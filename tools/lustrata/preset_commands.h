@@ -1,0 +1,13 @@
+// The preset commands: show what a settings file gives, and write one.
+#pragma once
+#include <string>
+
+#include "look_options.h"
+
+// `lustrata preset show FILE`: the record that reading the file over the
+// defaults gives, as JSON.
+int RunPresetShowCommand(const std::string& path);
+
+// `lustrata preset write FILE`: a version-31 settings file of the look
+// (defaults, --preset, --set, --environment, --texture).
+int RunPresetWriteCommand(const std::string& path, const LookOptions& look);
