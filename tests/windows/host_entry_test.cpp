@@ -263,6 +263,8 @@ void ExpectDefaults(const FilterSettings& s) {
 }
 
 TEST_P(HostEntry, ParametersCreatesTheDefaults) {
+    // Defaults only: no settings cached by an earlier confirmed run.
+    DeleteFileA("C:\\Windows\\Temp\\Lustrata cached settings");
     Host host(GetParam());
     host.Call(filterSelectorParameters);
     ASSERT_EQ(host.result, noErr);

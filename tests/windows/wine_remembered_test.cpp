@@ -76,6 +76,7 @@ TEST(WineRememberedPaths, ConfirmedRunWritesThemAndTheNextRunReadsThem) {
     EXPECT_STREQ(record->environmentPath, "C:\\Pics\\chrome.bmp");
     DeleteHostSession(session);
     DeleteValues();
+    remove("C:\\Windows\\Temp\\Lustrata cached settings");
     UnloadPlugin(&plugin);
 }
 
