@@ -185,4 +185,51 @@ TEST(TextureGenerator, StoredParametersOutsideThePresets) {
     EXPECT_EQ(a.Pixels(), b.Pixels());
 }
 
+// Every preset's pixels for a known seed, and the number of random draws it
+// takes: the walk draws its column states and then one per pixel of the eight
+// warm-up rows and the 256 kept rows, the cells draw 1025 table entries, the
+// noise 2048, the flat grey none.
+TEST(TextureGenerator, EveryPresetDrawsItsExactTexture) {
+    const struct {
+        int32 preset;
+        uint32 digest;
+        int32 draws;
+    } cases[] = {
+        {1, 0x70509dc5u, 0},
+        {2, 0x7f13d452u, 256 + 264 * 256},
+        {3, 0x7aa17484u, 256 + 264 * 256},
+        {4, 0xaf1e2ed2u, 256 + 264 * 256},
+        {5, 0x73211cb0u, 256 + 264 * 256},
+        {6, 0x29577c9eu, 2048},
+        {7, 0xb356a592u, 1025},
+        {8, 0xcc3c3c9eu, 1025},
+        {9, 0xaf7f4984u, 2048},
+        {10, 0xd06fb452u, 2048},
+        {11, 0x5171fba9u, 2048},
+        {12, 0x978d4418u, 2048},
+    };
+    for (const auto& c : cases) {
+        TextureFixture f;
+        f.MakeCanvasAndBuffers();
+        f.settings.texturePreset = c.preset;
+        const uint32 seed = 12345u + (uint32)c.preset;
+        SeedRandom(f.g, seed);
+        RegenerateTexture(f.g);
+        uint32 digest = 2166136261u;
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                digest ^= (uint32)f.Grey(x, y);
+                digest *= 16777619u;
+            }
+        }
+        EXPECT_EQ(digest, c.digest) << "preset " << c.preset;
+
+        FilterGlobals* counter = (FilterGlobals*)calloc(1, sizeof(FilterGlobals));
+        SeedRandom(counter, seed);
+        for (int32 i = 0; i < c.draws; ++i) NextRandom(counter);
+        EXPECT_EQ(NextRandom(f.g), NextRandom(counter)) << "preset " << c.preset;
+        free(counter);
+    }
+}
+
 }  // namespace
