@@ -128,6 +128,10 @@ TEST(LightAngles, DerivedFromDirections) {
         {0.0f, 1.0f, -0.5f, 90, 900},                  // below
         {-1.0f, 0.0f, 0.5f, 180, 300},                 // left
         {0.0f, -1.0f, 0.5f, -90, 300},                 // above
+        // Directions from a settings file are unchecked: far outside the pad
+        // they keep their direction, and the lift its sign.
+        {2.0e7f, 0.0f, -4.0e7f, 0, 2147483647},
+        {-2.0e7f, 2.0e7f, 4.0e7f, 135, -2147483647 - 1},
     };
     ShadeFixture f(4, 4);
     for (const AngleCase& c : cases) {

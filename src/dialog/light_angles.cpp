@@ -8,12 +8,21 @@ namespace {
 
 // Compass angle minus 90 of the direction's pad point, and the highlight
 // offset from its height.
+// Truncates toward zero into lo..hi. Directions read from a settings file are
+// not range-checked, and converting an out-of-range value would be undefined;
+// every value the dialog produces lies well inside.
+int32 TruncateWithin(double value, double lo, double hi) {
+    if (!(value >= lo)) return (int32)lo;  // also NaN
+    if (value > hi) return (int32)hi;
+    return (int32)value;
+}
+
 void DeriveOne(const float direction[3], int32* azimuth, int32* lift) {
     Rect pad = {-33, -33, 33, 33};
-    int16 h = (int16)((double)direction[0] * 33.0);
-    int16 v = (int16)((double)direction[1] * 33.0);
+    int16 h = (int16)TruncateWithin((double)direction[0] * 33.0, -32768.0, 32767.0);
+    int16 v = (int16)TruncateWithin((double)direction[1] * 33.0, -32768.0, 32767.0);
     *azimuth = CompassAngle(pad, h, v) - 90;
-    *lift = (int32)((1.0 - (double)direction[2]) * 600.0);
+    *lift = TruncateWithin((1.0 - (double)direction[2]) * 600.0, -2147483648.0, 2147483647.0);
 }
 
 }  // namespace
