@@ -5,3 +5,8 @@
 #include "../host/globals.h"
 
 void RunMainDialog(FilterGlobals* g);
+
+// Builds without a window system have no dialog: it ends at once with the
+// answer set here (0 OK, the default, or -128 Cancel), so host programs and
+// tests can play either path.
+void SetPortableDialogAnswer(int16 result);

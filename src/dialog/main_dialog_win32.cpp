@@ -2,4 +2,6 @@
 // confirmed the current settings.
 #include "main_dialog.h"
 
+void SetPortableDialogAnswer(int16) {}
+
 void RunMainDialog(FilterGlobals*) {}
