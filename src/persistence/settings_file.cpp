@@ -90,8 +90,11 @@ const char* CachedSettingsPath() {
     const char* home = getenv("HOME");
     if (home == nullptr || home[0] == '\0') {
         const struct passwd* user = getpwuid(getuid());
-        home = user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "/tmp";
+        home = user != nullptr && user->pw_dir != nullptr ? user->pw_dir : nullptr;
     }
+    // Without a home folder there is no private place for the cache (a fixed
+    // name in a shared folder could be planted by another user): no cache.
+    if (home == nullptr || home[0] != '/') return "";
     snprintf(path, sizeof(path), "%s/.cache/lustrata/%s", home, kCacheFileName);
     return path;
 #endif
