@@ -17,7 +17,6 @@
 #include "platform/remembered_store.h"
 #include "texture_fixture.h"
 
-
 namespace {
 
 namespace fs = std::filesystem;

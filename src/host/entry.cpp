@@ -92,4 +92,6 @@ extern "C" LUSTRATA_EXPORT void PI_CALL ENTRYPOINT(int16 selector, void* pluginP
     if (*data != 0) UnlockModuleHandle(record, (Handle)*data);
 }
 
-extern "C" LUSTRATA_EXPORT void PI_CALL LustrataFixClock(uint32 seconds) { FixClock(seconds); }
+extern "C" LUSTRATA_EXPORT void PI_CALL LustrataFixClock(uint32 seconds) {
+    FixClock(seconds);
+}

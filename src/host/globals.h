@@ -127,17 +127,37 @@ struct FilterGlobals {
 };
 
 // Buffer accessors; null when the buffer is missing.
-inline int32* ColumnBuffer(FilterGlobals* g) { return (int32*)g->buffers[kColumnBuffer].data; }
-inline int16* HeightField(FilterGlobals* g) { return (int16*)g->buffers[kHeightFieldBuffer].data; }
-inline uint16* ConeTable(FilterGlobals* g) { return (uint16*)g->buffers[kConeBuffer].data; }
-inline uint16* StampBuffer(FilterGlobals* g) { return (uint16*)g->buffers[kStampBuffer].data; }
-inline uint8* EnvironmentPixels(FilterGlobals* g) { return (uint8*)g->buffers[kEnvironmentBuffer].data; }
-inline uint8* TexturePixels(FilterGlobals* g) { return (uint8*)g->buffers[kTextureBuffer].data; }
+inline int32* ColumnBuffer(FilterGlobals* g) {
+    return (int32*)g->buffers[kColumnBuffer].data;
+}
+inline int16* HeightField(FilterGlobals* g) {
+    return (int16*)g->buffers[kHeightFieldBuffer].data;
+}
+inline uint16* ConeTable(FilterGlobals* g) {
+    return (uint16*)g->buffers[kConeBuffer].data;
+}
+inline uint16* StampBuffer(FilterGlobals* g) {
+    return (uint16*)g->buffers[kStampBuffer].data;
+}
+inline uint8* EnvironmentPixels(FilterGlobals* g) {
+    return (uint8*)g->buffers[kEnvironmentBuffer].data;
+}
+inline uint8* TexturePixels(FilterGlobals* g) {
+    return (uint8*)g->buffers[kTextureBuffer].data;
+}
 
 // Per-column shading state in the column buffer: the last vertical environment
 // coordinate of each column starts at entry 0, the tarnish row at entry W + 4.
-inline int32* LastEnvV(FilterGlobals* g) { return ColumnBuffer(g); }
-inline int32* TarnishRow(FilterGlobals* g) { return ColumnBuffer(g) ? ColumnBuffer(g) + g->renderWidth + 4 : nullptr; }
+inline int32* LastEnvV(FilterGlobals* g) {
+    return ColumnBuffer(g);
+}
+inline int32* TarnishRow(FilterGlobals* g) {
+    return ColumnBuffer(g) ? ColumnBuffer(g) + g->renderWidth + 4 : nullptr;
+}
 
-inline void SetResult(FilterGlobals* g, int16 code) { *g->result = code; }
-inline int16 Result(FilterGlobals* g) { return *g->result; }
+inline void SetResult(FilterGlobals* g, int16 code) {
+    *g->result = code;
+}
+inline int16 Result(FilterGlobals* g) {
+    return *g->result;
+}

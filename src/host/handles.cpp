@@ -97,7 +97,9 @@ Ptr OwnLockHandle(Handle h) {
 
 void OwnUnlockHandle(Handle) {}
 
-OSErr OwnHandleError() { return ownError; }
+OSErr OwnHandleError() {
+    return ownError;
+}
 
 Handle NewModuleHandle(FilterRecord* record, int32 size) {
     if (UseHost(record)) return record->handleProcs->newProc(size);
@@ -130,6 +132,7 @@ void UnlockModuleHandle(FilterRecord* record, Handle h) {
 
 int32 ModuleHandleSize(FilterRecord* record, Handle h) {
     if (h == nullptr) return 0;
-    if (UseHost(record) && record->handleProcs->getSizeProc != nullptr) return record->handleProcs->getSizeProc(h);
+    if (UseHost(record) && record->handleProcs->getSizeProc != nullptr)
+        return record->handleProcs->getSizeProc(h);
     return OwnGetHandleSize(h);
 }

@@ -214,7 +214,8 @@ typedef OSErr(PI_CALL* PutObjectProc)(PIWriteDescriptor, DescriptorKeyID, DescTy
 typedef OSErr(PI_CALL* PutCountProc)(PIWriteDescriptor, DescriptorKeyID, uint32);
 typedef OSErr(PI_CALL* PutStringProc)(PIWriteDescriptor, DescriptorKeyID, const uint8* /* Str255 */);
 typedef OSErr(PI_CALL* PutScopedClassProc)(PIWriteDescriptor, DescriptorKeyID, DescType);
-typedef OSErr(PI_CALL* PutScopedObjectProc)(PIWriteDescriptor, DescriptorKeyID, DescType, PIDescriptorHandle*);
+typedef OSErr(PI_CALL* PutScopedObjectProc)(PIWriteDescriptor, DescriptorKeyID, DescType,
+                                            PIDescriptorHandle*);
 
 struct WriteDescriptorProcs {
     int16 writeDescriptorProcsVersion;
@@ -437,8 +438,11 @@ struct FilterRecord {
 #endif
 
 #if defined(_WIN32)
-static_assert(sizeof(void*) != 4 || sizeof(FilterRecord) == 488, "FilterRecord is 488 bytes in a 32-bit build");
-static_assert(sizeof(void*) != 8 || sizeof(FilterRecord) == 608, "FilterRecord is 608 bytes in a 64-bit build");
+static_assert(sizeof(void*) != 4 || sizeof(FilterRecord) == 488,
+              "FilterRecord is 488 bytes in a 32-bit build");
+static_assert(sizeof(void*) != 8 || sizeof(FilterRecord) == 608,
+              "FilterRecord is 608 bytes in a 64-bit build");
 #endif
-static_assert(sizeof(void*) != 4 || sizeof(ColorServicesInfo) == 36, "ColorServicesInfo is 36 bytes in a 32-bit build");
+static_assert(sizeof(void*) != 4 || sizeof(ColorServicesInfo) == 36,
+              "ColorServicesInfo is 36 bytes in a 32-bit build");
 static_assert(sizeof(Rect) == 8 && sizeof(Point) == 4 && sizeof(RGBColor) == 6, "packed interface basics");

@@ -15,6 +15,8 @@ struct RGBPixel {
 
 Canvas* NewCanvas(int32 width, int32 height);  // black; null when out of memory
 void DeleteCanvas(Canvas* c);
-inline Canvas* CanvasFromHandle(intptr_t h) { return (Canvas*)h; }
-RGBPixel GetCanvasPixel(const Canvas* c, int32 x, int32 y);       // black outside
-void SetCanvasPixel(Canvas* c, int32 x, int32 y, RGBPixel p);     // ignored outside
+inline Canvas* CanvasFromHandle(intptr_t h) {
+    return (Canvas*)h;
+}
+RGBPixel GetCanvasPixel(const Canvas* c, int32 x, int32 y);    // black outside
+void SetCanvasPixel(Canvas* c, int32 x, int32 y, RGBPixel p);  // ignored outside

@@ -8,11 +8,15 @@ bool clockFixed = false;
 uint32_t fixedSeconds = 0;
 }  // namespace
 
-uint32_t CurrentTimeSeconds() { return clockFixed ? fixedSeconds : (uint32_t)time(nullptr); }
+uint32_t CurrentTimeSeconds() {
+    return clockFixed ? fixedSeconds : (uint32_t)time(nullptr);
+}
 
 void FixClock(uint32_t seconds) {
     clockFixed = true;
     fixedSeconds = seconds;
 }
 
-void UnfixClock() { clockFixed = false; }
+void UnfixClock() {
+    clockFixed = false;
+}
