@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake mingw-w64 wine wine32:i386 wine64 xvfb xauth xdotool googletest libgtest-dev
-          libbenchmark-dev libstb-dev libcli11-dev clang libclang-rt-14-dev python3)
+          libbenchmark-dev libstb-dev libcli11-dev clang clang-format libclang-rt-14-dev python3 git)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -58,6 +58,13 @@ run_ctest() {
     rm -f "$log"
 }
 
+step "Code format"
+if (cd "$root" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror); then
+    passed=$((passed + 1))
+else
+    fail "code format (run clang-format -i on the files above)"
+fi
+
 step "Native build (Release)"
 if build build -DCMAKE_BUILD_TYPE=Release; then run_ctest build; else fail "native build"; fi
 
