@@ -105,6 +105,7 @@ struct HostSession {
     int32 abortChecks = 0;
     int32 advanceCalls = 0;
     bool barShown = false;
+    int barPercent = -1;  // the percentage the bar shows, -1 before the first
 
     std::vector<HostExchange> exchanges;
     std::vector<HostProgressReport> progress;
@@ -355,20 +356,30 @@ bool ProgressBarWanted() {
     return active->options.showProgress && HOST_ISATTY(HOST_FILENO(stderr));
 }
 
+// Draws the bar at a percentage, only when it changes (a render reports
+// every row of every pass).
+void DrawProgressBar(HostSession* s, int percent) {
+    if (percent == s->barPercent) return;
+    const int kWidth = 40;
+    const int filled = percent * kWidth / 100;
+    char bar[kWidth + 1];
+    for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
+    bar[kWidth] = '\0';
+    fprintf(stderr, "\r[%s] %3d%%", bar, percent);
+    fflush(stderr);
+    s->barShown = true;
+    s->barPercent = percent;
+}
+
 void PI_CALL HostProgress(int32 done, int32 total) {
     if (active == nullptr) return;
     active->progress.push_back(HostProgressReport{done, total});
     if (ProgressBarWanted() && total > 0) {
-        // The module may count past its total; the bar stays within 0..100 %.
-        int64_t shown = std::clamp<int64_t>(done, 0, total);
-        const int kWidth = 40;
-        int filled = (int)(shown * kWidth / total);
-        char bar[kWidth + 1];
-        for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
-        bar[kWidth] = '\0';
-        fprintf(stderr, "\r[%s] %3d%%", bar, (int)(shown * 100 / total));
-        fflush(stderr);
-        active->barShown = true;
+        // The module's steps need not end at its total (they may pass it or
+        // stop short); the bar stays within 0..100 % and a finished run
+        // shows 100 %.
+        const int64_t shown = std::clamp<int64_t>(done, 0, total);
+        DrawProgressBar(active, (int)(shown * 100 / total));
     }
     if (active->options.onProgress) active->options.onProgress(done, total);
 }
@@ -595,9 +606,13 @@ void DisposeDescriptor(HostSession* s) {
     s->descriptorParameters.descriptor = nullptr;
 }
 
-void EndProgressBar(HostSession* s) {
-    if (s->barShown) fputc('\n', stderr);
+void EndProgressBar(HostSession* s, bool finished) {
+    if (s->barShown) {
+        if (finished) DrawProgressBar(s, 100);
+        fputc('\n', stderr);
+    }
     s->barShown = false;
+    s->barPercent = -1;
 }
 
 }  // namespace
@@ -766,7 +781,7 @@ int16 RunHostFilter(HostSession* session, const HostImage& in, const HostOptions
     {
         ActiveSession scope(session);
         if (result == noErr) CommitPendingOutput(session);
-        EndProgressBar(session);
+        EndProgressBar(session, result == noErr);
     }
     if (result == noErr) {
         result = CallHostSelector(session, filterSelectorFinish);
