@@ -6,3 +6,9 @@
 #pragma once
 
 int ShowPlatformMessageDialog(const char* resourceName, const char* const texts[3]);
+
+// In the portable build a host program can take the messages itself instead
+// of having them printed (null restores printing). The observer's answer is
+// the button that closes the dialog.
+typedef int (*MessageObserver)(void* context, const char* resourceName, const char* const texts[3]);
+void ObservePlatformMessages(MessageObserver observer, void* context);

@@ -10,6 +10,7 @@
 
 #include "module_workspace.h"
 #include "persistence/settings_file.h"
+#include "platform/message_box.h"
 #include "platform/remembered_store.h"
 #include "settings_options.h"
 
@@ -83,28 +84,25 @@ bool PictureFolderFor(const LookOptions& options, const std::string& preset, std
     return FitsPathField(*folder, "pictures folder", error);
 }
 
-// Runs the preset reader with standard error going to a temporary file, where
-// the module's message dialogs print in this build; returns what they said.
-std::string ReadCapturingMessages(FilterGlobals* g, const std::string& path) {
-    FILE* capture = tmpfile();
-    if (capture == nullptr) {
-        ReadSettingsFile(g, path.c_str(), true);
-        return "";
+// Collects the texts of the module's message dialogs while a preset is
+// read, answering Cancel as the portable dialogs do.
+int CollectMessage(void* context, const char* resourceName, const char* const texts[3]) {
+    std::string* messages = (std::string*)context;
+    *messages += std::string(resourceName != nullptr ? resourceName : "message") + ":\n";
+    for (int k = 0; k < 3; ++k) {
+        if (texts != nullptr && texts[k] != nullptr && texts[k][0] != '\0')
+            *messages += std::string(texts[k]) + "\n";
     }
-    fflush(stderr);
-    const int saved = dup(2);
-    dup2(fileno(capture), 2);
+    return 1;
+}
+
+// Runs the preset reader and returns what its message dialogs said.
+std::string ReadCollectingMessages(FilterGlobals* g, const std::string& path) {
+    std::string messages;
+    ObservePlatformMessages(CollectMessage, &messages);
     ReadSettingsFile(g, path.c_str(), true);
-    fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::string text;
-    rewind(capture);
-    char chunk[512];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, capture)) > 0) text.append(chunk, n);
-    fclose(capture);
-    return text;
+    ObservePlatformMessages(nullptr, nullptr);
+    return messages;
 }
 
 // The first "Can't open the ... file ..." line of the module's messages about
@@ -136,7 +134,7 @@ bool ReadPresetWithPictures(const LookOptions& options, FilterSettings* s, std::
     SetPrivateStoreValue("TextureFile", nullptr);
     std::unique_ptr<ModuleWorkspace> w = OpenWorkspace(*s, true, error);
     if (!w) return false;
-    const std::string messages = ReadCapturingMessages(w->g(), preset);
+    const std::string messages = ReadCollectingMessages(w->g(), preset);
     *s = DetachedSettings(*w);
     const std::string missing = FirstMissingPicture(messages, options);
     if (!missing.empty()) {
