@@ -136,6 +136,37 @@ Bytes ReferenceBlock(int32 length, const std::string& name) {
     return b;
 }
 
+// The integer fields a settings file carries.
+std::vector<int32*> IntegerFields(FilterSettings& s) {
+    return {&s.texturePattern,
+            &s.textureCoarseness,
+            &s.textureRoughness,
+            &s.textureAmount,
+            &s.shape,
+            &s.reflection,
+            &s.height,
+            &s.confirmFlag,
+            &s.gloss,
+            &s.glare,
+            &s.texturePreset,
+            &s.radius,
+            &s.autoPreview,
+            &s.iriColors,
+            &s.glassiness,
+            &s.caustic,
+            &s.textureWidth,
+            &s.textureHeight,
+            &s.iridescence,
+            &s.tarnish,
+            &s.spareChoice,
+            &s.environmentTurns,
+            &s.blendMode,
+            &s.causticGrey,
+            &s.textureScale,
+            &s.textureOffsetX,
+            &s.textureOffsetY};
+}
+
 struct SettingsFileTest : ::testing::Test {
     fs::path folder;
     TextureFixture f;
@@ -159,33 +190,7 @@ struct SettingsFileTest : ::testing::Test {
     // A record whose every looked-at field holds a value no file sets.
     void FillSentinels() {
         FilterSettings& s = f.settings;
-        for (int32* p : {&s.texturePattern,
-                         &s.textureCoarseness,
-                         &s.textureRoughness,
-                         &s.textureAmount,
-                         &s.shape,
-                         &s.reflection,
-                         &s.height,
-                         &s.confirmFlag,
-                         &s.gloss,
-                         &s.glare,
-                         &s.texturePreset,
-                         &s.radius,
-                         &s.autoPreview,
-                         &s.iriColors,
-                         &s.glassiness,
-                         &s.caustic,
-                         &s.textureWidth,
-                         &s.textureHeight,
-                         &s.iridescence,
-                         &s.tarnish,
-                         &s.spareChoice,
-                         &s.environmentTurns,
-                         &s.blendMode,
-                         &s.causticGrey,
-                         &s.textureScale,
-                         &s.textureOffsetX,
-                         &s.textureOffsetY}) {
+        for (int32* p : IntegerFields(s)) {
             *p = 7777;
         }
         for (int k = 0; k < 3; ++k) {
@@ -198,33 +203,7 @@ struct SettingsFileTest : ::testing::Test {
 TEST_F(SettingsFileTest, Version31Layout) {
     FilterSettings& s = f.settings;
     int32 n = 100;
-    for (int32* p : {&s.texturePattern,
-                     &s.textureCoarseness,
-                     &s.textureRoughness,
-                     &s.textureAmount,
-                     &s.shape,
-                     &s.reflection,
-                     &s.height,
-                     &s.confirmFlag,
-                     &s.gloss,
-                     &s.glare,
-                     &s.texturePreset,
-                     &s.radius,
-                     &s.autoPreview,
-                     &s.iriColors,
-                     &s.glassiness,
-                     &s.caustic,
-                     &s.textureWidth,
-                     &s.textureHeight,
-                     &s.iridescence,
-                     &s.tarnish,
-                     &s.spareChoice,
-                     &s.environmentTurns,
-                     &s.blendMode,
-                     &s.causticGrey,
-                     &s.textureScale,
-                     &s.textureOffsetX,
-                     &s.textureOffsetY}) {
+    for (int32* p : IntegerFields(s)) {
         *p = n++;
     }
     s.light1Direction[0] = -0.4243f;
