@@ -73,7 +73,6 @@ std::vector<HostExchange> ExpectedWindows(const Rect& f, bool haveMask) {
 }
 
 TEST(FilterRun, RowWindowsFollowThePasses) {
-    REQUIRE_PASS_MACHINE();
     const Rect f = {10, 5, 60, 105};  // 100 x 50 inside a larger image
     std::vector<uint8> mask(120 * 70);
     for (size_t i = 0; i < mask.size(); ++i) mask[i] = (i % 120 > 30 && i / 120 > 20) ? 255 : 0;
@@ -112,7 +111,6 @@ TEST(FilterRun, RowWindowsFollowThePasses) {
 }
 
 TEST(FilterRun, OneRowRunsThirteenSteps) {
-    REQUIRE_PASS_MACHINE();
     const std::vector<std::pair<int32, int32>> passRows = {{0, -1}, {0, 0},  {0, 1},  {1, 0}, {1, 1},
                                                            {1, 2},  {70, 0}, {70, 1}, {2, 1}, {2, 0},
                                                            {4, 0},  {4, 1},  {5, 0}};
@@ -142,7 +140,6 @@ TEST(FilterRun, OneRowRunsThirteenSteps) {
 }
 
 TEST(FilterRun, AbortFreesEverything) {
-    REQUIRE_PASS_MACHINE();
     for (int32 after : {0, 30}) {
         RunFixture fx;
         fx.UseSettings();
@@ -167,8 +164,7 @@ TEST(FilterRun, AdvanceStateErrorIsPassedOn) {
         int32 failAt;
         int16 code;
     };
-    std::vector<Case> cases = {{0, -25}, {0, 17}};
-    if (testhost::MachineStartedBySetUp()) cases.push_back({7, -30000});
+    std::vector<Case> cases = {{0, -25}, {0, 17}, {7, -30000}};
     for (const Case& c : cases) {
         RunFixture fx;
         fx.UseSettings();
@@ -234,7 +230,6 @@ TEST(FilterRun, MissingBuffersEndTheStart) {
 }
 
 TEST(FilterRun, HostWithoutAdvanceStateRunsTheSamePasses) {
-    REQUIRE_PASS_MACHINE();
     std::vector<uint8> mask(30 * 12, 255);
     for (size_t i = 0; i < mask.size(); i += 5) mask[i] = 0;
     std::vector<HostExchange> windows[2];

@@ -73,26 +73,4 @@ struct RunFixture {
     }
 };
 
-// True when the linked render set-up starts the row-pass machine; until it
-// does, a run ends after its first step and tests of the pass sequence have
-// nothing to observe.
-inline bool MachineStartedBySetUp() {
-    static int known = -1;
-    if (known < 0) {
-        RunFixture f;
-        f.UseSettings();
-        HostImage image = MakeImage(4, 2, 3);
-        HostOptions options;
-        RunHostFilter(f.session, image, options, nullptr);
-        known = HostProgressReports(f.session).size() > 1 ? 1 : 0;
-    }
-    return known == 1;
-}
-
-#define REQUIRE_PASS_MACHINE()                                                 \
-    do {                                                                       \
-        if (!testhost::MachineStartedBySetUp())                                \
-            GTEST_SKIP() << "the render set-up does not start the passes yet"; \
-    } while (0)
-
 }  // namespace testhost

@@ -56,10 +56,6 @@ std::string MessageParameters() {
     ReplacePlaceholders(text, sizeof(text));
     return text;
 }
-bool MessagesObservable() {
-    SetMessageParameters("p", "q", "", "");
-    return MessageParameters() == "p|q";
-}
 
 // A settings file of any version with the items of the format in order;
 // items the version does not have are left out. Reference blocks and names
@@ -380,15 +376,12 @@ TEST_F(SettingsFileTest, ReferenceBlocksAndTheirNames) {
     items.environmentBlock = ReferenceBlock(100, "Sky\xA5.BMP");  // Mac OS Roman bullet
     items.textureBlock = ReferenceBlock(83, "Short");             // too short to hold a name
     items.texturePreset = 13;
-    const bool observable = MessagesObservable();
     Read(MakeFile(27, items), true);
     ASSERT_NE(f.settings.environmentReference, 0);
     EXPECT_EQ(ReferenceBlockLength(f.settings.environmentReference), 100);
     EXPECT_EQ(ReferenceBlockBytes(f.settings.environmentReference)[0], 0xAB);
     EXPECT_EQ(ReferenceBlockLength(f.settings.textureReference), 83);
-    if (observable) {
-        EXPECT_EQ(MessageParameters(), "environment|sky\x95.bmp");
-    }
+    EXPECT_EQ(MessageParameters(), "environment|sky\x95.bmp");
 
     // An empty block leaves the held one; names still come from it.
     const intptr_t held = f.settings.environmentReference;
@@ -423,11 +416,9 @@ TEST_F(SettingsFileTest, StoredNameIsLookedUpInLowerCase) {
     WriteSettingsFile(f.g, path.c_str());
     const Bytes b = ReadAll(path);
     EXPECT_EQ(std::string((const char*)&b[196], 8), "Gold.BMP");
-    const bool observable = MessagesObservable();
     ReadSettingsFile(f.g, path.c_str(), true);
     // gold.bmp is not in the folder: the environment stays as it was.
     EXPECT_STREQ(f.settings.environmentPath, "C:\\Pics\\environments and textures\\Gold.BMP");
-    if (!observable) GTEST_SKIP() << "message parameters not observable in this build";
     EXPECT_EQ(MessageParameters(), "environment|gold.bmp");
 }
 
@@ -436,28 +427,21 @@ TEST_F(SettingsFileTest, CachedSettingsAndEmptyNamesLoadNoPictures) {
     items.environmentName = "Gold.BMP";
     items.textureName = "Wood.bmp";
     items.texturePreset = 13;
-    const bool observable = MessagesObservable();
     SetMessageParameters("none", "none", "", "");
     Read(MakeFile(31, items), false);
     EXPECT_EQ(f.settings.texturePreset, 13);
     EXPECT_STREQ(f.settings.environmentPath, "");
-    if (observable) {
-        EXPECT_EQ(MessageParameters(), "none|none");
-    }
+    EXPECT_EQ(MessageParameters(), "none|none");
 
     FileItems unnamed;
     Read(MakeFile(31, unnamed), true);
-    if (observable) {
-        EXPECT_EQ(MessageParameters(), "none|none");
-    }
+    EXPECT_EQ(MessageParameters(), "none|none");
 
     // With a preset other than 13 the texture name is read but not used.
     FileItems textureOnly;
     textureOnly.textureName = "Wood.bmp";
     Read(MakeFile(31, textureOnly), true);
-    if (observable) {
-        EXPECT_EQ(MessageParameters(), "none|none");
-    }
+    EXPECT_EQ(MessageParameters(), "none|none");
 }
 
 TEST_F(SettingsFileTest, SavingOverALongerFileKeepsItsTail) {
