@@ -124,6 +124,15 @@ struct FilterGlobals {
 
     // The module's random generator (the Windows C runtime's rand/srand).
     uint32 randomState;
+
+    // Preview: the display area in dialog client pixels and the reduction
+    // factor at which the whole filter rectangle fits it.
+    Rect previewRect;
+    int32 fitScale;
+
+    // Dialog: whether "+" and "-" can act.
+    int32 zoomInEnabled;
+    int32 zoomOutEnabled;
 };
 
 // Buffer accessors; null when the buffer is missing.
