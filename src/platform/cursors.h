@@ -1,0 +1,9 @@
+// The mouse cursors the dialog shows: the system's wait and arrow cursors and
+// the module's closed and open hands (cursor resources 107 and 108). The
+// portable build has no pointer and shows nothing.
+#pragma once
+
+void ShowWaitCursor();
+void ShowArrowCursor();
+void ShowClosedHandCursor();
+void ShowOpenHandCursor();

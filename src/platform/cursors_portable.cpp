@@ -1,0 +1,7 @@
+// No pointer without a window system.
+#include "cursors.h"
+
+void ShowWaitCursor() {}
+void ShowArrowCursor() {}
+void ShowClosedHandCursor() {}
+void ShowOpenHandCursor() {}
