@@ -10,11 +10,12 @@
 
 struct WorkerCrew {
     std::thread* workers[kMaxWorkerThreads];
+    std::condition_variable wake[kMaxWorkerThreads];  // per worker: a job for it, or the end
     int32_t workerCount;
     std::mutex lock;
-    std::condition_variable wake;      // a new job, or the end
     std::condition_variable finished;  // the last busy worker left the job
     uint32_t generation;               // counts jobs; a worker runs each one once
+    int32_t wanted;                    // workers 0 .. wanted - 1 take part in the current job
     bool quitting;
     int32_t busy;  // workers still inside the current job
     // The current job.
@@ -34,12 +35,13 @@ void TakeParts(WorkerCrew* crew) {
     }
 }
 
-void WorkerLoop(WorkerCrew* crew) {
+void WorkerLoop(WorkerCrew* crew, int32_t index) {
     uint32_t seen = 0;
     for (;;) {
         {
             std::unique_lock<std::mutex> hold(crew->lock);
-            crew->wake.wait(hold, [&] { return crew->quitting || crew->generation != seen; });
+            crew->wake[index].wait(
+                hold, [&] { return crew->quitting || (crew->generation != seen && index < crew->wanted); });
             if (crew->quitting) return;
             seen = crew->generation;
         }
@@ -73,11 +75,12 @@ WorkerCrew* StartWorkerCrew(int32_t threads) {
     crew->generation = 0;
     crew->quitting = false;
     crew->busy = 0;
+    crew->wanted = 0;
     crew->parts = 0;
     // A thread the system refuses ends the crew where it is.
     for (int32_t k = 0; k < threads - 1; k++) {
         try {
-            crew->workers[k] = new std::thread(WorkerLoop, crew);
+            crew->workers[k] = new std::thread(WorkerLoop, crew, k);
         } catch (...) {
             break;
         }
@@ -99,16 +102,19 @@ void RunParts(WorkerCrew* crew, int32_t parts, PartProc proc, void* context) {
         for (int32_t p = 0; p < parts; p++) proc(context, p);
         return;
     }
+    // The caller takes parts too: only parts - 1 workers are woken.
+    int32_t wanted = parts - 1 < crew->workerCount ? parts - 1 : crew->workerCount;
     {
         std::lock_guard<std::mutex> hold(crew->lock);
         crew->proc = proc;
         crew->context = context;
         crew->parts = parts;
         crew->nextPart.store(0);
-        crew->busy = crew->workerCount;
+        crew->busy = wanted;
+        crew->wanted = wanted;
         crew->generation++;
     }
-    crew->wake.notify_all();
+    for (int32_t k = 0; k < wanted; k++) crew->wake[k].notify_one();
     TakeParts(crew);
     std::unique_lock<std::mutex> hold(crew->lock);
     crew->finished.wait(hold, [&] { return crew->busy == 0; });
@@ -120,7 +126,7 @@ void StopWorkerCrew(WorkerCrew* crew) {
         std::lock_guard<std::mutex> hold(crew->lock);
         crew->quitting = true;
     }
-    crew->wake.notify_all();
+    for (int32_t k = 0; k < crew->workerCount; k++) crew->wake[k].notify_one();
     for (int32_t k = 0; k < crew->workerCount; k++) {
         crew->workers[k]->join();
         delete crew->workers[k];

@@ -122,9 +122,11 @@ void RunParts(WorkerCrew* crew, int32_t parts, PartProc proc, void* context) {
     crew->proc = proc;
     crew->context = context;
     crew->parts = parts;
+    // The caller takes parts too: only parts - 1 workers are started.
+    int32_t wanted = parts - 1 < crew->workerCount ? parts - 1 : crew->workerCount;
     InterlockedExchange(&crew->nextPart, 0);
-    InterlockedExchange(&crew->busy, crew->workerCount);
-    for (int32_t k = 0; k < crew->workerCount; k++) SetEvent(crew->startEvents[k]);
+    InterlockedExchange(&crew->busy, wanted);
+    for (int32_t k = 0; k < wanted; k++) SetEvent(crew->startEvents[k]);
     TakeParts(crew);
     WaitForSingleObject(crew->doneEvent, INFINITE);
 }

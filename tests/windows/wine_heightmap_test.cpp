@@ -1,6 +1,7 @@
 // The golden height fields computed by the Windows build of the module's
 // surface passes: the same cells as the native build recorded.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <map>
 

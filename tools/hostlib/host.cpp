@@ -414,8 +414,16 @@ void CommitPendingOutput(HostSession* s) {
         const Rect& r = p.rect;
         const int32 cols = r.right - r.left;
         const int32 n = p.hiPlane - p.loPlane + 1;
+        const bool wholeRows =
+            r.left >= 0 && r.right <= s->working.width && p.loPlane == 0 && n == s->working.planes;
         for (int32 y = r.top; y < r.bottom; ++y) {
             if (y < 0 || y >= s->working.height) continue;
+            if (wholeRows) {
+                // The window's row lies inside the image with every plane: one copy.
+                memcpy(&s->working.pixels[((size_t)y * s->working.width + r.left) * n],
+                       &s->outBuffer[(size_t)(y - r.top) * cols * n], (size_t)cols * n);
+                continue;
+            }
             for (int32 x = r.left; x < r.right; ++x) {
                 if (x < 0 || x >= s->working.width) continue;
                 const uint8* from = &s->outBuffer[((size_t)(y - r.top) * cols + (x - r.left)) * n];
@@ -440,7 +448,14 @@ OSErr SampleWindow(const uint8* pixels, int32 width, int32 height, int32 planes,
     const int32 rows = r.bottom - r.top;
     const int32 n = hi - lo + 1;
     buffer->assign((size_t)cols * rows * n, 0);
+    const bool wholeRows = rate == 65536 && r.left >= 0 && r.right <= width && lo == 0 && n == planes;
     for (int32 j = 0; j < rows; ++j) {
+        if (wholeRows && r.top + j >= 0 && r.top + j < height) {
+            // At full rate a row inside the image with every plane is one copy.
+            memcpy(&(*buffer)[(size_t)j * cols * n], &pixels[((size_t)(r.top + j) * width + r.left) * planes],
+                   (size_t)cols * n);
+            continue;
+        }
         for (int32 i = 0; i < cols; ++i) {
             int32 y = Sample(r.top + j, rate);
             int32 x = Sample(r.left + i, rate);
