@@ -69,7 +69,7 @@ const ArtSize kDialogArt[] = {
     {135, 70, 12},   {120, 12, 10},  {148, 10, 10},  {149, 10, 10},  {150, 10, 10},  {151, 10, 10},
     {234, 10, 10},   {235, 10, 10},  {236, 10, 10},  {237, 10, 10},  {238, 10, 10},  {218, 85, 85},
     {219, 85, 85},   {240, 17, 17},  {122, 20, 19},  {223, 39, 16},  {224, 39, 16},  {225, 11, 11},
-    {228, 55, 16},
+    {228, 64, 16},
 };
 
 // Pictures the dialog copies straight onto its face, with the client point
@@ -157,7 +157,9 @@ TEST_F(HostResources, KnobIconIsASmallBlueBall) {
         EXPECT_GT(centre & 0xFF, (centre >> 16) & 0xFF) << "blue over red at (2, 2)";
         for (int y = 0; y < 32; ++y) {
             for (int x = 0; x < 32; ++x) {
-                if (x > 6 || y > 6) EXPECT_EQ(pixels[y * 32 + x] & 0xFFFFFF, background) << x << "," << y;
+                if (x > 6 || y > 6) {
+                    EXPECT_EQ(pixels[y * 32 + x] & 0xFFFFFF, background) << x << "," << y;
+                }
             }
         }
         SelectObject(dc, old);

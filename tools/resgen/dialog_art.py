@@ -615,6 +615,40 @@ def blend_decoration(background):
 # Button pictures, drawn on the button face 0xDEDEDE.
 
 
+# A proportional face for the words on the buttons: capitals 8 pixels high,
+# small letters 6, in the manner of the system's own dialog font.
+BUTTON_FONT = {
+    "S": [".###.", "#...#", "#....", ".###.", "....#", "....#", "#...#", ".###."],
+    "L": ["#...", "#...", "#...", "#...", "#...", "#...", "#...", "####"],
+    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#", "#...#"],
+    "a": [".....", ".....", ".###.", "....#", ".####", "#...#", "#..##", ".##.#"],
+    "d": ["....#", "....#", ".####", "#...#", "#...#", "#...#", "#..##", ".##.#"],
+    "e": [".....", ".....", ".###.", "#...#", "#####", "#....", "#...#", ".###."],
+    "i": ["#", ".", "#", "#", "#", "#", "#", "#"],
+    "m": [".......", ".......", "#.##.##", "##..#..#"[:7], "#..#..#", "#..#..#", "#..#..#", "#..#..#"],
+    "n": [".....", ".....", "#.##.", "##..#", "#...#", "#...#", "#...#", "#...#"],
+    "o": [".....", ".....", ".###.", "#...#", "#...#", "#...#", "#...#", ".###."],
+    "v": [".....", ".....", "#...#", "#...#", "#...#", ".#.#.", ".#.#.", "..#.."],
+    "z": [".....", ".....", "#####", "...#.", "..#..", ".#...", "#....", "#####"],
+}
+
+
+def button_text_width(text):
+    return sum(len(BUTTON_FONT[ch][0]) for ch in text) + len(text) - 1
+
+
+def button_text(image, text, left, top, colour):
+    x = left
+    for ch in text:
+        glyph = BUTTON_FONT[ch]
+        for gy, row in enumerate(glyph):
+            for gx, dot in enumerate(row):
+                if dot == "#":
+                    image.set(x + gx, top + gy, colour)
+        x += len(glyph[0]) + 1
+
+
+
 def disc_icon(image, left, top, arrow_down):
     """A 13 x 13 disc with a shutter and a label holding an arrow."""
     fill_rounded(image, left, top, left + 13, top + 13, 1.6, (50, 62, 84))
@@ -631,44 +665,43 @@ def disc_icon(image, left, top, arrow_down):
 
 
 def word_button(word, icon):
-    width = 16 + text_width(word, 1)
-    image = Image(width, 16, BUTTON_FACE)
+    """39 x 16: a disc icon and the word."""
+    image = Image(39, 16, BUTTON_FACE)
     icon(image)
-    small_text(image, word, 16, 5, INK)
+    button_text(image, word, 16, 4, INK)
     return image
 
 
 def randomize_picture():
-    """Bitmap 228: two dice, one behind the other, and the word."""
-    image = Image(20 + text_width("RANDOM", 1), 16, BUTTON_FACE)
-    for left, top, pips in ((7, 1, [(2, 2), (6, 2), (4, 4), (2, 6), (6, 6)]), (1, 6, [(2, 2), (4, 4), (6, 6)])):
-        fill_rounded(image, left - 0.5, top - 0.5, left + 9.5, top + 9.5, 2.0, (214, 214, 214))
-        fill_rounded(image, left, top, left + 9, top + 9, 1.8, (58, 64, 76))
-        fill_rounded(image, left + 1, top + 1, left + 8, top + 8, 1.2, (252, 252, 253))
-        for px, py in pips:
-            image.set(left + px, top + py, INK)
-    small_text(image, "RANDOM", 20, 5, INK)
+    """Bitmap 228, 64 x 16: a die showing five and the word."""
+    image = Image(64, 16, BUTTON_FACE)
+    left, top = 0, 3
+    fill_rounded(image, left, top, left + 10, top + 10, 2.0, (58, 64, 76))
+    fill_rounded(image, left + 1, top + 1, left + 9, top + 9, 1.3, (252, 252, 253))
+    for px, py in ((2, 2), (7, 2), (2, 7), (7, 7)):
+        fill_rect(image, left + px, top + py, left + px + 1, top + py + 1, INK)
+    fill_rect(image, left + 4, top + 4, left + 6, top + 6, ACCENT)
+    button_text(image, "Randomize", 13, 4, INK)
     return image
 
 
 def spin_picture():
-    """Bitmap 225, 11 x 11: a circular arrow turning clockwise."""
+    """Bitmap 225, 11 x 11: a circular arrow turning clockwise, its head at
+    the top pointing right."""
     image = Image(11, 11, BUTTON_FACE)
-    cx, cy, radius = 5.5, 5.5, 3.6
-    start, end = math.radians(-50), math.radians(215)
+    cx, cy, radius = 5.5, 5.8, 3.5
+    start, end = math.radians(25), math.radians(262)
     points = []
     for i in range(25):
         a = start + (end - start) * i / 24.0
         points.append((cx + radius * math.cos(a), cy + radius * math.sin(a)))
-    stroke_polyline(image, points, 1.4, INK)
-    # The head at the start of the arc, pointing along it (anticlockwise on
-    # screen is towards smaller angles; the arrow turns clockwise, so it
-    # points towards larger ones from the end).
-    tx, ty = cx + radius * math.cos(end), cy + radius * math.sin(end)
-    dx, dy = -math.sin(end), math.cos(end)
-    nx, ny = math.cos(end), math.sin(end)
-    tip = (tx + dx * 2.6, ty + dy * 2.6)
-    fill_polygon(image, [tip, (tx + nx * 2.3, ty + ny * 2.3), (tx - nx * 2.3, ty - ny * 2.3)], INK)
+    stroke_polyline(image, points, 1.3, INK)
+    tx, ty = points[-1]
+    dx, dy = -math.sin(end), math.cos(end)  # along the turn
+    nx, ny = math.cos(end), math.sin(end)  # outwards
+    base = (tx - dx * 0.4, ty - dy * 0.4)
+    fill_polygon(image, [(tx + dx * 2.6, ty + dy * 2.6), (base[0] + nx * 2.4, base[1] + ny * 2.4),
+                         (base[0] - nx * 2.4, base[1] - ny * 2.4)], INK)
     return image
 
 
@@ -739,8 +772,8 @@ def art():
     bitmaps[235] = toggle_box(True, False, grey=True)
     bitmaps[236] = toggle_box(True, True)
 
-    bitmaps[223] = word_button("SAVE", lambda image: disc_icon(image, 0, 2, True))
-    bitmaps[224] = word_button("LOAD", lambda image: disc_icon(image, 0, 2, False))
+    bitmaps[223] = word_button("Save", lambda image: disc_icon(image, 0, 2, True))
+    bitmaps[224] = word_button("Load", lambda image: disc_icon(image, 0, 2, False))
     bitmaps[225] = spin_picture()
     bitmaps[228] = randomize_picture()
 
