@@ -513,10 +513,12 @@ PAD_CENTRE = (42.5, 41.5)
 PAD_RADIUS = 38.0
 
 
-def pad(background):
+def pad(background, numeral, numeral_left):
     """A lit grey ball over its patch of the face, a ring where the knob
-    travels at full tilt and a dark centre where the knob's stem starts."""
+    travels at full tilt and a dark centre where the knob's stem starts; the
+    light's number in the lower corner next to its colour swatch."""
     image = background
+    small_text(image, numeral, numeral_left, 74, TITLE)
     cx, cy = PAD_CENTRE
     # A soft shadow under the ball, to the lower right.
     for y in range(85):
@@ -755,8 +757,8 @@ def art():
     for control, number in SLIDER_TRACKS.items():
         rect = CONTROL_RECTS[control]
         bitmaps[number] = track(over_face(rect, rect[2] - rect[0], 12), number)
-    bitmaps[218] = pad(over_face(CONTROL_RECTS[33], 85, 85))
-    bitmaps[219] = pad(over_face(CONTROL_RECTS[45], 85, 85))
+    bitmaps[218] = pad(over_face(CONTROL_RECTS[33], 85, 85), "1", 1)
+    bitmaps[219] = pad(over_face(CONTROL_RECTS[45], 85, 85), "2", 79)
     bitmaps[240] = bead_decoration(over_face(CONTROL_RECTS[24], 17, 17))
     bitmaps[122] = blend_decoration(over_face(CONTROL_RECTS[73], 20, 19))
 
