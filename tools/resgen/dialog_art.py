@@ -13,7 +13,7 @@ no clock, no randomness beyond fixed hashes.
 
 import math
 
-from bitmaps import FONT, Image, bmp_file, clamp, cursor_file, icon_file, mix, text_width
+from bitmaps import FONT, Image, bmp_file, clamp, cursor_file, icon_file, mix
 
 # ---------------------------------------------------------------------------
 # Palette: a calm light grey, tuned to the dialog's readout fill 0xEEEEEE and
@@ -485,9 +485,10 @@ def toggle_ramp(colour_at, pressed):
 
 def toggle_box(ticked, pressed, grey=False):
     image = Image(10, 10, WHITE)
-    if ticked:
-        top, bottom = (grey and (176, 180, 188)) or (84, 148, 232), (grey and (150, 154, 162)) or ACCENT
-        rim = (grey and (128, 132, 140)) or ACCENT_DARK
+    if ticked and grey:
+        top, bottom, rim = (176, 180, 188), (150, 154, 162), (128, 132, 140)
+    elif ticked:
+        top, bottom, rim = (84, 148, 232), ACCENT, ACCENT_DARK
     else:
         top, bottom, rim = WHITE, (232, 235, 240), (120, 126, 136)
     if pressed:
@@ -582,9 +583,8 @@ def bead_decoration(background):
     def bead(dx, dy):
         r2 = min(1.0, dx * dx + dy * dy)
         dz = math.sqrt(1.0 - r2)
-        # Reflected direction's vertical part picks sky or ground.
-        ry = dy * 2.0 * dz - 0.0
-        colour = chrome(max(0.0, min(1.0, 0.5 + ry * 0.55)))
+        # The reflected ray's vertical part picks sky or ground.
+        colour = chrome(max(0.0, min(1.0, 0.5 + dy * dz * 1.1)))
         spec = max(0.0, 1.0 - math.hypot(dx + 0.38, dy + 0.42) * 2.6)
         return mix(mix(colour, (40, 44, 56), max(0.0, r2 - 0.75) * 2.5), WHITE, spec)
 
@@ -633,10 +633,6 @@ BUTTON_FONT = {
     "v": [".....", ".....", "#...#", "#...#", "#...#", ".#.#.", ".#.#.", "..#.."],
     "z": [".....", ".....", "#####", "...#.", "..#..", ".#...", "#....", "#####"],
 }
-
-
-def button_text_width(text):
-    return sum(len(BUTTON_FONT[ch][0]) for ch in text) + len(text) - 1
 
 
 def button_text(image, text, left, top, colour):
@@ -762,8 +758,14 @@ def art():
     bitmaps[240] = bead_decoration(over_face(CONTROL_RECTS[24], 17, 17))
     bitmaps[122] = blend_decoration(over_face(CONTROL_RECTS[73], 20, 19))
 
-    rainbow = lambda t: hue(t * 0.85)  # noqa: E731
-    grey = lambda t: mix((16, 16, 18), WHITE, t)  # noqa: E731
+    def rainbow(t):
+        return hue(t * 0.85)
+
+    def grey(t):
+        return mix((16, 16, 18), WHITE, t)
+
+    # Caustic in colour or grey (148, 150) and pressed (149, 151); Auto
+    # preview off, on, and pressed (237, 238, 234, 236); 235 a greyed tick.
     bitmaps[148] = toggle_ramp(rainbow, False)
     bitmaps[149] = toggle_ramp(rainbow, True)
     bitmaps[150] = toggle_ramp(grey, False)
@@ -779,6 +781,7 @@ def art():
     bitmaps[225] = spin_picture()
     bitmaps[228] = randomize_picture()
 
+    assert sorted(bitmaps) == sorted(BITMAP_NUMBERS)
     files = {"bitmap%d.bmp" % number: bmp_file(image) for number, image in bitmaps.items()}
     files["icon122.ico"] = knob_icon()
     files["cursor107.cur"] = hand_cursor(CLOSED_HAND)
@@ -786,5 +789,7 @@ def art():
     return files, bitmaps
 
 
+# The bitmaps art() draws, as listed in src/resources/dialog_art.rc and
+# cmake/Resources.cmake.
 BITMAP_NUMBERS = (239, 120, 125, 136, 139, 129, 133, 140, 137, 221, 138, 142, 130, 135, 218, 219, 240,
                   122, 148, 149, 150, 151, 234, 235, 236, 237, 238, 223, 224, 225, 228)
