@@ -205,7 +205,7 @@ TEST_F(SettingsFileTest, Version31Layout) {
     s.light1Direction[0] = -0.4243f;
     s.light1Direction[1] = 0.5f;
     s.light1Direction[2] = 0.999f;
-    s.light2Direction[0] = 0.01f;  // the float is just below 0.01: stored as 0
+    s.light2Direction[0] = 0.01f;  // just below 0.01, but what 1 reads as: 1
     s.light2Direction[1] = -0.019f;
     s.light2Direction[2] = 1.0f;
     for (int k = 0; k < 3; ++k) {
@@ -225,7 +225,7 @@ TEST_F(SettingsFileTest, Version31Layout) {
     } expected[] = {
         {0, 31},     {4, 100},    {8, 101},    {12, 102},  {16, 103},    {20, 104},    {24, 105},
         {28, 106},   {32, 107},   {36, 108},   {40, 109},  {44, 110},    {48, 111},    {52, 112},
-        {56, -42},   {60, 50},    {64, 99},    {68, 113},  {72, 0},      {76, -1},     {80, 100},
+        {56, -42},   {60, 50},    {64, 99},    {68, 113},  {72, 1},      {76, -1},     {80, 100},
         {84, 65535}, {88, 65534}, {92, 65533}, {96, 1000}, {100, 1001},  {104, 1002},  {108, 114},
         {112, 115},  {116, 116},  {120, 117},  {124, 118}, {128, 40000}, {132, 40001}, {136, 40002},
         {140, 119},  {144, 116},  {148, 117},  {152, 0},   {156, 0},     {160, 120},   {164, 121},
@@ -369,6 +369,27 @@ TEST_F(SettingsFileTest, DirectionsAreHundredths) {
     f.settings.light1Direction[0] = 0;
     ReadSettingsFile(f.g, path.c_str(), false);
     EXPECT_EQ(f.settings.light1Direction[0], (float)(-0.42));
+}
+
+// A direction read as k/100 writes back as k, so that confirming the dialog
+// without a change leaves the lights where they are.
+TEST_F(SettingsFileTest, DirectionsRoundTripUnchanged) {
+    const std::string path = PathOf("round.q9q");
+    const size_t kDirectionOffsets[6] = {56, 60, 64, 72, 76, 80};
+    WriteSettingsFile(f.g, path.c_str());
+    Bytes written = ReadAll(path);
+    for (int32 k = -100; k <= 100; ++k) {
+        for (size_t offset : kDirectionOffsets) {
+            Bytes b;
+            Number(b, k);
+            std::copy(b.begin(), b.end(), written.begin() + (std::ptrdiff_t)offset);
+        }
+        WriteAll(path, written);
+        ReadSettingsFile(f.g, path.c_str(), false);
+        WriteSettingsFile(f.g, path.c_str());
+        const Bytes again = ReadAll(path);
+        for (size_t offset : kDirectionOffsets) EXPECT_EQ(NumberAt(again, offset), k) << "offset " << offset;
+    }
 }
 
 TEST_F(SettingsFileTest, ReferenceBlocksAndTheirNames) {
