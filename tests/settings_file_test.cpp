@@ -274,7 +274,12 @@ TEST_F(SettingsFileTest, PictureNamesFromPaths) {
                     {"x", "x.bmp"},
                     {"A.bmp.bmp", "a.bmp.bmp"},
                     {"PIC.Bmp", "pic.bmp"},
-                    {"\xC9T\xC9.BMP", "\xC9t\xC9.bmp"}};
+                    {"\xC9T\xC9.BMP", "\xC9t\xC9.bmp"},
+                    {"../../x/Gold.bmp", "gold.bmp"},
+                    {"..\\..\\Secrets\\Env", "env.bmp"},
+                    {"C:Env.bmp", "env.bmp"},
+                    {"C:\\a/b.BMP", "b.bmp"},
+                    {"..", "...bmp"}};
     for (const auto& c : prepared) {
         char out[300];
         ASSERT_TRUE(PreparePictureName(c.name, out, sizeof(out)));
@@ -441,6 +446,58 @@ TEST_F(SettingsFileTest, StoredNameIsLookedUpInLowerCase) {
     // gold.bmp is not in the folder: the environment stays as it was.
     EXPECT_STREQ(f.settings.environmentPath, "C:\\Pics\\environments and textures\\Gold.BMP");
     EXPECT_EQ(MessageParameters(), "environment|gold.bmp");
+}
+
+// Picture names are file names in the pictures folder: a name that climbs
+// out of it (six steps up, then a folder of secrets) opens nothing outside,
+// and finds the picture of that file name inside; a plain name loads.
+TEST_F(SettingsFileTest, PictureNamesStayInThePicturesFolder) {
+    const fs::path pictures = folder / "pictures";
+    const fs::path secrets = folder / "secrets";
+    fs::create_directories(pictures);
+    fs::create_directories(secrets);
+    const fs::path data = LUSTRATA_TEST_DATA "/pictures";
+    fs::copy_file(data / "studio.bmp", secrets / "env.bmp");
+    fs::copy_file(data / "weave.bmp", secrets / "tex.bmp");
+    fs::copy_file(data / "studio.bmp", pictures / "plain.bmp");
+    SetPrivateStoreValue("EnviroPath", (pictures.string() + "/").c_str());
+    f.settings.environmentCanvas = (intptr_t)NewCanvas(256, 256);
+    f.settings.textureCanvas = (intptr_t)NewCanvas(256, 256);
+
+    const std::string up = "../../../../../.." + secrets.string() + "/";
+    std::string upBack = up;
+    for (char& c : upBack) c = c == '/' ? '\\' : c;
+    const struct {
+        std::string environment, texture, message;
+    } cases[] = {
+        {up + "env.bmp", "plain.bmp", "environment|env.bmp"},
+        {"plain.bmp", up + "tex.bmp", "texture|tex.bmp"},
+        {upBack + "env.bmp", "plain.bmp", "environment|env.bmp"},
+        {"plain.bmp", upBack + "tex.bmp", "texture|tex.bmp"},
+        {"C:" + secrets.string() + "/env.bmp", "plain.bmp", "environment|env.bmp"},
+    };
+    for (const auto& c : cases) {
+        FileItems items;
+        items.environmentName = c.environment;
+        items.textureName = c.texture;
+        items.texturePreset = 13;
+        f.settings.environmentPath[0] = f.settings.texturePath[0] = '\0';
+        SetMessageParameters("none", "none", "", "");
+        Read(MakeFile(31, items), true);
+        EXPECT_EQ(MessageParameters(), c.message) << c.environment << " " << c.texture;
+        const std::string loaded = (pictures / "plain.bmp").string();
+        const std::string& other = c.message[0] == 'e' ? f.settings.texturePath : f.settings.environmentPath;
+        EXPECT_EQ(other, loaded);
+        EXPECT_STREQ(c.message[0] == 'e' ? f.settings.environmentPath : f.settings.texturePath, "");
+    }
+
+    // The same file name inside the folder is what such a name finds.
+    fs::copy_file(data / "studio.bmp", pictures / "env.bmp");
+    FileItems inside;
+    inside.environmentName = up + "env.bmp";
+    Read(MakeFile(31, inside), true);
+    EXPECT_EQ(std::string(f.settings.environmentPath), (pictures / "env.bmp").string());
+    DeleteCanvas(CanvasFromHandle(f.settings.environmentCanvas));
 }
 
 TEST_F(SettingsFileTest, CachedSettingsAndEmptyNamesLoadNoPictures) {
