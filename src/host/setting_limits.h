@@ -6,17 +6,18 @@
 #include "pi_types.h"
 
 enum {
-    // Weights of 256 whose complement (256 - w) must not turn negative.
+    // Weights of 256 (reflection, glassiness, iridescence) whose complement
+    // (256 - w) must not turn negative.
     kMaxWeightSetting = 100,
     // Highlights: gloss x 5 times the square of glare x 3 / 2 stays in 32 bits.
     kMaxGlossSetting = 400,
     kMaxGlareSetting = 400,
     // The caustic's colour term, times a source and a light channel, stays in
-    // 32 bits.
+    // 32 bits; a negative caustic is none.
     kMaxCausticSetting = 1000,
-    // The tarnish gain times the curvature of any height field stays in 32
-    // bits (the converted scale of older files reaches 100 too).
-    kMaxTarnishSetting = 100,
+    // The steeper tarnish scale above 50 (4t - 150), times 256, stays in 32
+    // bits; a negative tarnish has no meaning and is none.
+    kMaxTarnishSetting = 1000000,
     // Beyond this the dispersion index lies at its end for every slope.
     kMaxDispersionHeight = 1000000,
     // Beyond this no slope comes within the glare width of the light's lift.

@@ -22,8 +22,9 @@ void ReadNameItem(SettingsSource* src, char* name);
 const char* LastNameComponent(const char* name);
 
 // The name under which a picture is looked for: its last component (above),
-// A..Z in lower case, a final ".bmp" removed, ".bmp" appended. out holds capacity bytes; false (and out
-// empty) when the name does not fit.
+// A..Z in lower case, a final ".bmp" removed, ".bmp" appended. out holds
+// capacity bytes; false (and out empty) when the name is empty or does not
+// fit.
 bool PreparePictureName(const char* name, char* out, size_t capacity);
 
 // The file name part of a picture path: after its last folder separator; a
