@@ -14,6 +14,7 @@ struct HeightmapCommandOptions {
     std::string output;
     std::string mask;  // as for render
     std::vector<std::string> sets;
+    bool normalize = false;  // the image's size, stretched to 0..65535
     bool haveSeed = false;
     uint32_t seed = 0;
 };
@@ -23,6 +24,12 @@ struct HeightmapCommandOptions {
 // heights, row by row.
 bool ComputeHeightField(const Picture& picture, const FilterSettings& s, const std::vector<uint8_t>& mask,
                         std::vector<int16_t>* cells, std::string* error);
+
+// The image's own width x height cells of a (W + 2) x (H + 2) field,
+// stretched so that the lowest becomes 0 and the highest 65535 (all 0
+// when the field is flat).
+void NormalizeHeights(const std::vector<int16_t>& cells, int32_t width, int32_t height,
+                      std::vector<uint16_t>* samples);
 
 // `lustrata heightmap`; returns the exit code.
 int RunHeightmapCommand(const HeightmapCommandOptions& options);

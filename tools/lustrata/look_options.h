@@ -15,6 +15,9 @@ struct LookOptions {
     std::string environment;        // an environment picture, or ""
     std::string texture;            // a texture picture (texturePreset 13), or ""
     std::vector<std::string> sets;  // NAME=VALUE, applied after the preset
+    std::string look;               // a shipped look's name (its preset file), or ""
+    std::vector<std::string> baseSets;  // raw NAME=VALUE before sets (a file's values, --from)
+    std::vector<std::string> rawSets;  // expert NAME=VALUE for any field, after sets
 };
 
 // Installs an empty private store in place of the system one.
