@@ -215,8 +215,11 @@ def studio(x, y):
     # A photographer's studio: soft boxes on a dark ceiling, a bright
     # horizon and a dark floor: what chrome needs to read as chrome.
     c = sky_floor((30, 34, 44), (200, 214, 232), (10, 10, 12), (70, 72, 78))(x, y)
-    for bx in (12, 44):
-        if abs(x - bx) < 7 and 6 < y < 24:
+    # Dark stands between the lights give the sides their contrast.
+    u = (x + 0.5) / ENV
+    c = mix(c, (6, 6, 8), 0.8 * max(0.0, 1 - abs(abs(u - 0.5) - 0.22) * 9) ** 1.5)
+    for bx in (4, 32, 60):
+        if abs(x - bx) < 5 and 6 < y < 26:
             c = mix(c, (255, 255, 255), 0.9)
     return c
 

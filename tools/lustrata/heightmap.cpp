@@ -21,8 +21,10 @@ Boolean PI_CALL AbortWhenInterrupted() {
 
 void NormalizeHeights(const std::vector<int16_t>& cells, int32_t width, int32_t height,
                       std::vector<uint16_t>* samples) {
-    // The field has a one-cell border around the image; the image's own
-    // cells are stretched from their lowest (0) to their highest (65535).
+    // The field has a one-cell border around the image. Its cells grow away
+    // from the viewer (a raised bevel has the smaller cells), so the image's
+    // own cells are flipped and stretched: the highest point of the surface
+    // (smallest cell) becomes 65535, the lowest 0.
     const int32_t stride = width + 2;
     int lo = 32767, hi = -32768;
     for (int32_t y = 0; y < height; ++y) {
@@ -37,7 +39,7 @@ void NormalizeHeights(const std::vector<int16_t>& cells, int32_t width, int32_t 
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
             const int c = cells[(size_t)(y + 1) * stride + (size_t)(x + 1)];
-            (*samples)[(size_t)y * width + x] = (uint16_t)(((int64_t)(c - lo) * 65535 + (hi - lo) / 2) / (hi - lo));
+            (*samples)[(size_t)y * width + x] = (uint16_t)(((int64_t)(hi - c) * 65535 + (hi - lo) / 2) / (hi - lo));
         }
     }
 }

@@ -26,8 +26,8 @@ bool ComputeHeightField(const Picture& picture, const FilterSettings& s, const s
                         std::vector<int16_t>* cells, std::string* error);
 
 // The image's own width x height cells of a (W + 2) x (H + 2) field,
-// stretched so that the lowest becomes 0 and the highest 65535 (all 0
-// when the field is flat).
+// flipped and stretched so that the surface's highest point (the smallest
+// cell) becomes 65535 and its lowest 0 (all 0 when the field is flat).
 void NormalizeHeights(const std::vector<int16_t>& cells, int32_t width, int32_t height,
                       std::vector<uint16_t>* samples);
 
