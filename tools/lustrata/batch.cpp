@@ -18,7 +18,7 @@
 namespace {
 
 struct Worker {
-    size_t index;  // into the inputs
+    size_t index;    // into the inputs
     FILE* messages;  // the worker's standard error
 };
 
@@ -106,7 +106,8 @@ int RunRenderFiles(const BatchOptions& batch, RenderCommandOptions options) {
         }
         const std::string path = batch.outputDir + (batch.outputDir.back() == '/' ? "" : "/") + name;
         if (!seen.insert(path).second) {
-            ReportError("two inputs would both be written to '" + path + "'; give --name a pattern that tells them apart");
+            ReportError("two inputs would both be written to '" + path +
+                        "'; give --name a pattern that tells them apart");
             return 2;
         }
         outputs.push_back(path);

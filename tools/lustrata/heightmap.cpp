@@ -39,7 +39,8 @@ void NormalizeHeights(const std::vector<int16_t>& cells, int32_t width, int32_t 
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
             const int c = cells[(size_t)(y + 1) * stride + (size_t)(x + 1)];
-            (*samples)[(size_t)y * width + x] = (uint16_t)(((int64_t)(hi - c) * 65535 + (hi - lo) / 2) / (hi - lo));
+            (*samples)[(size_t)y * width + x] =
+                (uint16_t)(((int64_t)(hi - c) * 65535 + (hi - lo) / 2) / (hi - lo));
         }
     }
 }

@@ -168,8 +168,9 @@ int main(int argc, char** argv) {
 
     // A word that is no command would otherwise be reported as a missing one.
     if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {
-        ReportError(std::string("unknown command '") + argv[1] +
-                    "'; commands: about, settings, looks, render, heightmap, demo, environment, texture, preset");
+        ReportError(
+            std::string("unknown command '") + argv[1] +
+            "'; commands: about, settings, looks, render, heightmap, demo, environment, texture, preset");
         return 2;
     }
     try {

@@ -36,8 +36,8 @@ int RunPresetShowCommand(const std::string& path) {
     std::string json = SettingsAsJson(settings);
     json.resize(json.rfind('}'));
     while (!json.empty() && (json.back() == '\n' || json.back() == ' ')) json.pop_back();
-    json += ",\n  \"pictures\": {\"environment\": \"" + names.environment + "\", \"texture\": \"" + names.texture +
-            "\"}\n}\n";
+    json += ",\n  \"pictures\": {\"environment\": \"" + names.environment + "\", \"texture\": \"" +
+            names.texture + "\"}\n}\n";
     fputs(json.c_str(), stdout);
     return kExitOk;
 }
@@ -64,8 +64,8 @@ int RunPresetWriteCommand(const std::string& path, const LookOptions& given, con
     // The file holds only the pictures' names: the pictures go where the
     // module looks for them, the "environments and textures" folder that
     // holds the preset.
-    const bool hasPictures =
-        settings.environmentPath[0] != '\0' || (settings.texturePreset == 13 && settings.texturePath[0] != '\0');
+    const bool hasPictures = settings.environmentPath[0] != '\0' ||
+                             (settings.texturePreset == 13 && settings.texturePath[0] != '\0');
     if (hasPictures && folder.empty()) {
         fprintf(stderr,
                 "lustrata: note: '%s' is not inside an \"environments and textures\" folder, so its pictures "

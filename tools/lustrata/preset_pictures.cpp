@@ -54,6 +54,9 @@ bool CopyOnePicture(const std::string& folder, char* field, std::string* error) 
     char name[kPathFieldSize];
     char prepared[kPathFieldSize + 8];
     PictureNameFromPath(field, name);
+    // A converted picture is a bitmap: its own extension gives way to .bmp.
+    char* dot = strrchr(name, '.');
+    if (!EndsWithBmp(source) && dot != nullptr && dot != name) *dot = '\0';
     if (name[0] == '\0' || !PreparePictureName(name, prepared, sizeof prepared)) {
         *error = "the picture '" + source + "' has no usable file name";
         return false;

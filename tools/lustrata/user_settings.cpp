@@ -12,9 +12,8 @@
 namespace {
 
 const char* const kShapeNames[] = {
-    "straight slope", "V groove",    "round groove",       "cove",     "round edge",
-    "terrace",        "ridge",       "rounded rim",        "slope into a round", "double V",
-    "double rim",     "soft wave",   "wave",
+    "straight slope", "V groove",           "round groove", "cove",       "round edge", "terrace", "ridge",
+    "rounded rim",    "slope into a round", "double V",     "double rim", "soft wave",  "wave",
 };
 
 const char* const kTextureNames[] = {
@@ -51,8 +50,7 @@ const UserSetting kSettings[] = {
     {"gloss", K::Integer, 0, 100, "sharpness of the highlights", nullptr},
     {"glare", K::Integer, 0, 100, "strength of the highlights", nullptr},
     {"reflection", K::Integer, 0, 100, "share of the environment picture in the surface", nullptr},
-    {"glassiness", K::Integer, 0, 100, "how much the surface refracts the environment like glass",
-     nullptr},
+    {"glassiness", K::Integer, 0, 100, "how much the surface refracts the environment like glass", nullptr},
     {"caustic", K::Integer, 0, 100, "caustic light gathered under the surface", nullptr},
     {"causticGrey", K::Integer, 0, 1, "colours of the caustic light", kGreyNames},
     {"iridescence", K::Integer, 0, 100, "strength of the interference film's tint", nullptr},
@@ -144,7 +142,8 @@ std::string UserSettingRange(const UserSetting& setting) {
 bool ApplySettingOption(FilterSettings* s, const std::string& nameEqualsValue, std::string* error) {
     const size_t equals = nameEqualsValue.find('=');
     if (equals == std::string::npos) {
-        *error = "--set needs NAME=VALUE, got '" + nameEqualsValue + "'; accepted names: " + UserSettingNames();
+        *error =
+            "--set needs NAME=VALUE, got '" + nameEqualsValue + "'; accepted names: " + UserSettingNames();
         return false;
     }
     const std::string name = nameEqualsValue.substr(0, equals);
@@ -166,7 +165,8 @@ bool ApplySettingOption(FilterSettings* s, const std::string& nameEqualsValue, s
         if (setting->choices == kBlendNames && !ParseWholeNumber(value, &v)) {
             const int mode = BlendModeByName(value);
             if (mode == 0) {
-                *error = "unknown blend mode '" + value + "': expected 1..12 or one of normal, procedural +, " +
+                *error = "unknown blend mode '" + value +
+                         "': expected 1..12 or one of normal, procedural +, " +
                          "procedural -, difference, lighten, darken, add, subtract, multiply, screen, " +
                          "tarnish, caustic";
                 return false;

@@ -19,9 +19,9 @@ enum class UserSettingKind {
 struct UserSetting {
     const char* name;  // the record's field
     UserSettingKind kind;
-    long min, max;                // for Integer
-    const char* meaning;          // one line
-    const char* const* choices;   // names of min..max, or null
+    long min, max;               // for Integer
+    const char* meaning;         // one line
+    const char* const* choices;  // names of min..max, or null
 };
 
 // The table, in the dialog's order; *count receives its length.
