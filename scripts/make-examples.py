@@ -70,83 +70,65 @@ def write_bmp(path, width, height, pixel):
         f.write(header + info + data)
 
 
-# ---- The logo: a bold rounded word on transparency ------------------------
-
-# 5 x 7 letter cells; '#' is ink.
-FONT = {
-    "G": [".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."],
-    "L": ["#....", "#....", "#....", "#....", "#....", "#....", "#####"],
-    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
-    "W": ["#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"],
-    "S": [".####", "#....", "#....", ".###.", "....#", "....#", "####."],
-    "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
-    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
-    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
-    "U": ["#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
-}
+# ---- The logo: a bold geometric word on transparency ----------------------
 
 
-def word_coverage(word, width, height, cell, samples=4):
-    """Anti-aliased coverage 0..1 of a word made of rounded blobs, centred."""
-    ink = []
-    for k, letter in enumerate(word):
-        for row, line in enumerate(FONT[letter]):
-            for col, c in enumerate(line):
-                if c == "#":
-                    ink.append((k * 6 + col, row))
-    cols = len(word) * 6 - 1
-    left = (width - cols * cell) / 2.0
-    top = (height - 7 * cell) / 2.0
-    inked = set(ink)
-    radius = cell * 0.62
-    cover = [[0.0] * width for _ in range(height)]
-    for y in range(height):
-        gy = (y + 0.5 - top) / cell
-        for x in range(width):
-            gx = (x + 0.5 - left) / cell
-            if gx < -1 or gy < -1 or gx > cols + 1 or gy > 8:
-                continue
-            hits = 0
-            for sy in range(samples):
-                py = y + (sy + 0.5) / samples - top
-                for sx in range(samples):
-                    px = x + (sx + 0.5) / samples - left
-                    cx, cy = int(px // cell), int(py // cell)
-                    inside = False
-                    # A cell is a square whose corners round off where no
-                    # neighbour continues the stroke.
-                    for ox in (0, -1, 1):
-                        for oy in (0, -1, 1):
-                            gxk, gyk = cx + ox, cy + oy
-                            if (gxk, gyk) not in inked:
-                                continue
-                            dx = px - (gxk + 0.5) * cell
-                            dy = py - (gyk + 0.5) * cell
-                            if abs(dx) <= cell / 2 and abs(dy) <= cell / 2:
-                                ex = (gxk + (1 if dx > 0 else -1), gyk) in inked
-                                ey = (gxk, gyk + (1 if dy > 0 else -1)) in inked
-                                if ex or ey or dx * dx + dy * dy <= radius * radius:
-                                    inside = True
-                            if inside:
-                                break
-                        if inside:
-                            break
-                    hits += inside
-            cover[y][x] = hits / float(samples * samples)
-    return cover
+def segment_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = ((px - ax) * dx + (py - ay) * dy) / float(dx * dx + dy * dy)
+    t = 0.0 if t < 0 else 1.0 if t > 1 else t
+    return math.hypot(px - ax - t * dx, py - ay - t * dy)
+
+
+def arc_distance(px, py, cx, cy, r, gap_from, gap_to):
+    """Distance to a circle of radius r that leaves out the angles
+    gap_from..gap_to (degrees, counter-clockwise, y up)."""
+    angle = math.degrees(math.atan2(cy - py, px - cx)) % 360
+    if not (gap_from <= angle <= gap_to):
+        return abs(math.hypot(px - cx, py - cy) - r)
+    ends = [(cx + r * math.cos(math.radians(a)), cy - r * math.sin(math.radians(a))) for a in (gap_from, gap_to)]
+    return min(math.hypot(px - ex, py - ey) for ex, ey in ends)
 
 
 def make_logo():
-    width, height = 720, 240
-    cover = word_coverage("GLOW", width, height, 26)
+    width, height = 720, 200
+    size, stroke = 124.0, 30.0  # letter height and stroke width
+    half = stroke / 2
+    top = (height - size) / 2 + half
+    bottom = top + size - stroke
+    r = (bottom - top) / 2
+    cy = (top + bottom) / 2
+    # Letter shapes as distance functions; x positions of their left edges.
+    gap = 22
+    x = (width - (2 * (2 * r + stroke) + (0.62 * size + stroke) + (1.3 * size + stroke) + 3 * gap)) / 2
+    shapes = []
+    gx = x + half + r
+    shapes.append(lambda px, py, c=gx: min(arc_distance(px, py, c, cy, r, 8, 52),
+                                          segment_distance(px, py, c + 0.12 * r, cy + 0.08 * r, c + r, cy + 0.08 * r)))
+    x += 2 * r + stroke + gap
+    lx = x + half
+    shapes.append(lambda px, py, a=lx: min(segment_distance(px, py, a, top, a, bottom),
+                                          segment_distance(px, py, a, bottom, a + 0.62 * size, bottom)))
+    x += 0.62 * size + stroke + gap
+    ox = x + half + r
+    shapes.append(lambda px, py, c=ox: abs(math.hypot(px - c, py - cy) - r))
+    x += 2 * r + stroke + gap
+    wx = x + half
+    w = 1.3 * size
+    points = [(wx, top), (wx + 0.25 * w, bottom), (wx + 0.5 * w, top + 0.3 * size), (wx + 0.75 * w, bottom),
+              (wx + w, top)]
+    shapes.append(lambda px, py: min(segment_distance(px, py, *points[k], *points[k + 1]) for k in range(4)))
     rows = []
     for y in range(height):
         row = bytearray()
-        for x in range(width):
+        for xx in range(width):
+            px, py = xx + 0.5, y + 0.5
+            d = min(shape(px, py) for shape in shapes)
+            cover = half - d + 0.5
+            cover = 0.0 if cover < 0 else 1.0 if cover > 1 else cover
             # A slate-blue ink; the filter shades it, the alpha selects it.
-            t = y / float(height)
-            r, g, b = mix((70, 96, 140), (40, 56, 92), t)
-            row += bytes((clamp(r), clamp(g), clamp(b), clamp(cover[y][x] * 255)))
+            r_, g_, b_ = mix((84, 110, 156), (44, 60, 98), y / float(height))
+            row += bytes((clamp(r_), clamp(g_), clamp(b_), clamp(cover * 255)))
         rows.append(row)
     write_png(os.path.join(OUT, "logo.png"), width, height, 4, rows)
 
@@ -260,6 +242,7 @@ def make_pictures():
         "ice": sky_floor((120, 190, 235), (245, 252, 255), (40, 90, 130), (170, 215, 240)),
         "steel": sky_floor((70, 78, 90), (210, 216, 224), (30, 32, 36), (120, 124, 130), glow_width=0.12),
         "jelly": jelly,
+        "ivory": lambda x, y: mix((255, 253, 248), (150, 146, 138), ((y + 0.5) / ENV) ** 1.3),
         "neon": neon,
     }
     for name, pixel in environments.items():
