@@ -70,6 +70,22 @@ def write_bmp(path, width, height, pixel):
         f.write(header + info + data)
 
 
+def write_grey_bmp(path, width, height, value):
+    """An 8-bit Windows bitmap with a grey palette; value(x, y) gives 0..255."""
+    row_bytes = (width + 3) & ~3
+    data = bytearray()
+    for y in range(height - 1, -1, -1):
+        row = bytearray(clamp(value(x, y)) for x in range(width))
+        row += b"\0" * (row_bytes - width)
+        data += row
+    palette = b"".join(bytes((k, k, k, 0)) for k in range(256))
+    offset = 54 + len(palette)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, len(data), 2835, 2835, 256, 256)
+    with open(path, "wb") as f:
+        f.write(header + info + palette + data)
+
+
 # ---- The logo: a bold geometric word on transparency ----------------------
 
 
@@ -256,7 +272,7 @@ def make_pictures():
     def brushed(x, y):
         # Long horizontal streaks: each row its own brightness, varied along it.
         v = 110 + 90 * streaks[y] + 30 * (fine[y * 256 + x] - 0.5) + 12 * math.sin(x * 0.05 + streaks[y] * 6)
-        return (v, v, v)
+        return v
 
     rnd = Random(23)
     fibres = [[0.0] * 256 for _ in range(256)]
@@ -270,11 +286,10 @@ def make_pictures():
             fibres[fy][fx] += 0.5
 
     def paper(x, y):
-        v = 150 + 40 * (fine[y * 256 + x] - 0.5) + 40 * min(1.0, fibres[y][x])
-        return (v, v, v)
+        return 150 + 40 * (fine[y * 256 + x] - 0.5) + 40 * min(1.0, fibres[y][x])
 
-    write_bmp(os.path.join(PICTURES, "brushed.bmp"), 256, 256, brushed)
-    write_bmp(os.path.join(PICTURES, "paper.bmp"), 256, 256, paper)
+    write_grey_bmp(os.path.join(PICTURES, "brushed.bmp"), 256, 256, brushed)
+    write_grey_bmp(os.path.join(PICTURES, "paper.bmp"), 256, 256, paper)
 
 
 if __name__ == "__main__":
