@@ -67,7 +67,7 @@ int RunHeightmapCommand(const HeightmapCommandOptions& options) {
         ReportError("the height field is written as 16-bit PNG: '" + options.output + "' must end in .png");
         return kExitFailure;
     }
-    bool ready = BuildSettings(options.sets, &settings, &error) && LoadPicture(options.input, &in, &error) &&
+    bool ready = BuildLook(options.look, &settings, &error) && LoadPicture(options.input, &in, &error) &&
                  ChooseSelection(options.mask, in, &mask, &error);
     if (!ready) {
         ReportError(error);
@@ -79,6 +79,7 @@ int RunHeightmapCommand(const HeightmapCommandOptions& options) {
         return kExitFailure;
     }
     if (options.haveSeed) FixClock(options.seed);
+    StoreLookPictures(settings);  // a texture picture shapes the relief
     std::vector<int16_t> cells;
     std::vector<uint8_t> bytes;
     bool ok = ComputeHeightField(in, settings, mask, &cells, &error);

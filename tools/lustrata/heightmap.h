@@ -8,12 +8,13 @@
 
 #include "host/settings.h"
 #include "image_files.h"
+#include "look_options.h"
 
 struct HeightmapCommandOptions {
     std::string input;
     std::string output;
-    std::string mask;  // as for render
-    std::vector<std::string> sets;
+    std::string mask;        // as for render
+    LookOptions look;        // --look, --preset, --set: what shapes the surface
     bool normalize = false;  // the image's size, stretched to 0..65535
     bool haveSeed = false;
     uint32_t seed = 0;

@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     heightCmd->add_flag("--normalize", heightmap.normalize,
                         "The image's own size, the heights stretched to 0..65535, white high");
     heightCmd->add_option("--mask", heightmap.mask, kMaskHelp);
-    heightCmd->add_option("--set", heightmap.sets, kSetHelp)->allow_extra_args(false);
+    AddLookOptions(heightCmd, &heightmap.look, false, true);
     heightCmd->add_option("--seed", seed, kSeedHelp);
 
     DemoCommandOptions demo;
