@@ -192,6 +192,29 @@ TEST_F(CliUserTest, PresetWrittenWithPicturesIsKeptWhole) {
     EXPECT_EQ(Run("preset write y.q9q --from missing.json"), 1);
 }
 
+TEST_F(CliUserTest, ShippedLookPresetsAreTheTableAndRender) {
+    // The committed preset files are what the looks table writes today.
+    const std::string shipped = std::string(LUSTRATA_TEST_DATA) + "/../../examples/environments and textures";
+    ASSERT_EQ(system(("cp -r '" + shipped + "' '" + Path("copy") + "'").c_str()), 0);
+    ASSERT_EQ(Run("looks --json"), 0);
+    const std::string list = stdout_;
+    ASSERT_EQ(system(("cd '" + dir_ + "' && LUSTRATA_LOOKS=copy '" + LUSTRATA_CLI + "' looks --write-presets")
+                         .c_str()),
+              0);
+    WritePicture("in.png", 40, 24, 3, true);
+    int looks = 0;
+    for (size_t at = list.find("\"name\": \""); at != std::string::npos;
+         at = list.find("\"name\": \"", at + 1)) {
+        const size_t start = at + 9, end = list.find('"', start);
+        const std::string name = list.substr(start, end - start);
+        EXPECT_EQ(Bytes("copy/presets/" + name + ".q9q"), ReadText(shipped + "/presets/" + name + ".q9q"))
+            << name << ": run `lustrata looks --write-presets` and commit the presets";
+        Ok("render in.png " + name + ".png --quiet --look " + name);
+        ++looks;
+    }
+    EXPECT_GE(looks, 12);
+}
+
 TEST_F(CliUserTest, NormalizedHeightMapHasTheImageSizeAndWhiteHigh) {
     // A selected square in the middle of an unselected picture.
     Picture p;
