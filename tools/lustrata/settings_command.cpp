@@ -67,8 +67,15 @@ void PrintTable(const UserSetting* settings, int count, const FilterSettings& de
     printf("%-17s %-36s %-22s %s\n", "SETTING", "RANGE", "DEFAULT", "MEANING");
     for (int i = 0; i < count; ++i) {
         const UserSetting& u = settings[i];
-        printf("%-17s %-36s %-22s %s\n", u.name, UserSettingRange(u).c_str(),
-               PlainDefault(FieldValueAsJson(defaults, u.name)).c_str(), u.meaning);
+        std::string shown = PlainDefault(FieldValueAsJson(defaults, u.name));
+        if (u.kind == UserSettingKind::Direction) {
+            // Four digits are enough to read; --json gives every digit.
+            const float* d = u.name[5] == '1' ? defaults.light1Direction : defaults.light2Direction;
+            char text[64];
+            snprintf(text, sizeof text, "%.4g,%.4g,%.4g", (double)d[0], (double)d[1], (double)d[2]);
+            shown = text;
+        }
+        printf("%-17s %-36s %-22s %s\n", u.name, UserSettingRange(u).c_str(), shown.c_str(), u.meaning);
         if (u.choices == nullptr) continue;
         for (long v = u.min; v <= u.max; ++v) printf("%20ld  %s\n", v, u.choices[v - u.min]);
     }
