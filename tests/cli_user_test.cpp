@@ -43,6 +43,7 @@ const Range kDialogRanges[] = {
     {"iriColors", 0, 100, 0},      {"tarnish", 0, 100, 0},
     {"texturePreset", 1, 13, 6},   {"textureAmount", -100, 100, 50},
     {"textureScale", 0, 100, 55},  {"blendMode", 1, 12, 1},
+    {"textureOffsetX", 0, 255, 0}, {"textureOffsetY", 0, 255, 0},
     {"environmentTurns", 0, 3, 0},
 };
 
