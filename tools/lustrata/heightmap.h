@@ -8,6 +8,7 @@
 
 #include "host/settings.h"
 #include "image_files.h"
+#include "output_options.h"
 
 struct HeightmapCommandOptions {
     std::string input;
@@ -16,6 +17,7 @@ struct HeightmapCommandOptions {
     std::vector<std::string> sets;
     bool haveSeed = false;
     uint32_t seed = 0;
+    OutputOptions write;  // --compression
 };
 
 // Runs the render set-up and passes 0 to 4 over the whole picture with the

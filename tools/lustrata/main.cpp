@@ -2,11 +2,14 @@
 // line and hands each subcommand to its own file.
 #include <stdio.h>
 
+#include <new>
+
 #include <CLI/CLI.hpp>
 
 #include "canvas_commands.h"
 #include "demo.h"
 #include "heightmap.h"
+#include "image_files.h"
 #include "host/entry.h"
 #include "output_file.h"
 #include "preset_commands.h"
@@ -30,6 +33,12 @@ const char* const kSetHelp =
 const char* const kMaskHelp =
     "Selection: a greyscale FILE of the image's size (0 unselected, 255 selected), 'alpha' for the "
     "input's alpha, or 'none'. Default: the input's alpha when it has one, else everything";
+
+const char* const kInputHelp =
+    "Input picture: PNG, JPEG, TIFF, WebP, BMP, TGA or PNM (binary), or - for standard input";
+const char* const kOutputHelp =
+    "Output picture: .png, .jpg/.jpeg, .tif/.tiff, .webp, .bmp or .tga, or - for standard output with "
+    "--format";
 
 const char* const kPresetHelp =
     "Start from a settings file (.q9q), its pictures looked up in the \"environments and textures\" folder";
@@ -63,19 +72,19 @@ bool IsCommand(const CLI::App& app, const std::string& name) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int RunProgram(int argc, char** argv) {
     CLI::App app{"Lustrata: turns the selected area of an image into a bevelled, lit, reflective surface.",
                  "lustrata"};
     app.set_version_flag("--version", "Lustrata 4.0");
     app.require_subcommand(1);
-    app.footer("Settings names for --set: " + SettingOptionNames());
+    app.footer(std::string(ImageLimitsText()) + ".\n\nSettings names for --set: " + SettingOptionNames());
 
     app.add_subcommand("about", "Show the module's about text");
 
     RenderCommandOptions render;
     CLI::App* renderCmd = app.add_subcommand("render", "Apply the filter to an image file");
-    renderCmd->add_option("INPUT", render.input, "Input picture (PNG, JPEG, BMP, TGA, PNM)")->required();
-    renderCmd->add_option("OUTPUT", render.output, "Output picture (.png, .bmp, .tga, .jpg)")->required();
+    renderCmd->add_option("INPUT", render.input, kInputHelp)->required();
+    renderCmd->add_option("OUTPUT", render.output, kOutputHelp)->required();
     renderCmd->add_option("--mask", render.mask, kMaskHelp);
     renderCmd->add_option("--rect", render.rect,
                           "Filter rectangle LEFT,TOP,RIGHT,BOTTOM (default: whole image)");
@@ -84,12 +93,17 @@ int main(int argc, char** argv) {
     CLI::Option* renderSeed = renderCmd->add_option(
         "--seed", render.seed, "Fix the module's clock to N seconds instead of the time");
     renderCmd->add_flag("--quiet", render.quiet, "No progress bar");
+    AddOutputOptions(renderCmd, &render.write, true);
 
     HeightmapCommandOptions heightmap;
     CLI::App* heightCmd = app.add_subcommand(
         "heightmap", "Write the bevelled surface's height field as a 16-bit PNG (cell + 32768)");
-    heightCmd->add_option("INPUT", heightmap.input, "Input picture")->required();
-    heightCmd->add_option("OUTPUT", heightmap.output, "Output .png, (W + 2) x (H + 2) samples")->required();
+    heightCmd->add_option("INPUT", heightmap.input, kInputHelp)->required();
+    heightCmd
+        ->add_option("OUTPUT", heightmap.output,
+                     "Output .png (or - for standard output), (W + 2) x (H + 2) samples")
+        ->required();
+    AddOutputOptions(heightCmd, &heightmap.write, false);
     heightCmd->add_option("--mask", heightmap.mask, kMaskHelp);
     heightCmd->add_option("--set", heightmap.sets, kSetHelp)->allow_extra_args(false);
     CLI::Option* heightSeed = heightCmd->add_option(
@@ -103,6 +117,7 @@ int main(int argc, char** argv) {
     CLI::Option* demoSeed =
         demoCmd->add_option("--seed", demo.seed, "Fix the module's clock to N seconds instead of the time");
     demoCmd->add_flag("--quiet", demo.quiet, "No progress bar");
+    AddOutputOptions(demoCmd, &demo.write, true);
 
     CanvasCommandOptions environment;
     CLI::App* environmentCmd = app.add_subcommand(
@@ -170,4 +185,15 @@ int main(int argc, char** argv) {
     if (writeCmd->parsed()) return RunPresetWriteCommand(writePath, writeLook);
     demo.haveSeed = demoSeed->count() > 0;
     return RunDemoCommand(demo);
+}
+
+// Memory refused anywhere is one clear error; the output files' destructors
+// remove what they had begun as the stack unwinds.
+int main(int argc, char** argv) {
+    try {
+        return RunProgram(argc, argv);
+    } catch (const std::bad_alloc&) {
+        ReportError("out of memory; no output written");
+        return kExitFailure;
+    }
 }
