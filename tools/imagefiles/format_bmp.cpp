@@ -81,14 +81,14 @@ void ReadAlpha(const uint8_t* data, const BmpHeader& h, DecodedImage* out) {
     bool any = false;
     for (size_t i = 0; i < w * rows && !any; ++i) any = pixels[4 * i + 3] != 0;
     if (!any) return;
-    // Widen RGB to RGBA in place, from the end.
+    // Widen RGB to RGBA in place, from the last pixel back.
     out->samples.resize(w * rows * 4);
-    for (size_t row = rows; row-- > 0;) {
-        const size_t y = h.topDown ? row : rows - 1 - row;
+    for (size_t y = rows; y-- > 0;) {
+        const size_t row = h.topDown ? y : rows - 1 - y;  // in the file
         for (size_t x = w; x-- > 0;) {
-            uint8_t* p = &out->samples[(y * w + x) * 4];
             const uint8_t* rgb = &out->samples[(y * w + x) * 3];
-            uint8_t r = rgb[0], g = rgb[1], b = rgb[2];
+            const uint8_t r = rgb[0], g = rgb[1], b = rgb[2];
+            uint8_t* p = &out->samples[(y * w + x) * 4];
             p[0] = r;
             p[1] = g;
             p[2] = b;
