@@ -1,4 +1,4 @@
-// TGA and PNM through stb_image, built with only those two formats, and the
+// TGA through stb_image, built with that format only, and the
 // BMP and TGA writers of stb_image_write. stb fills missing bytes with
 // zeros; the read callback notices when it asks past the end, so that a
 // truncated file is refused instead.
@@ -11,7 +11,6 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_TGA
-#define STBI_ONLY_PNM
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
@@ -78,7 +77,6 @@ int AtEnd(void* user) {
 
 const stbi_io_callbacks kCallbacks = {ReadSome, SkipSome, AtEnd};
 
-// bitsPerPixel 0: 8 per channel.
 bool DecodeWithStb(const uint8_t* data, size_t size, int bitsPerPixel, int maxExpansion, DecodedImage* out,
                    std::string* error) {
     StbSource probe{data, size, 0, false};
@@ -87,15 +85,13 @@ bool DecodeWithStb(const uint8_t* data, size_t size, int bitsPerPixel, int maxEx
         *error = std::string("damaged header (") + stbi_failure_reason() + ")";
         return false;
     }
-    if (!CheckClaimFitsFile(width, height, bitsPerPixel > 0 ? bitsPerPixel : 8 * channels, maxExpansion, size,
-                            error) ||
+    if (!CheckClaimFitsFile(width, height, bitsPerPixel, maxExpansion, size, error) ||
         !AllocateSamples(width, height, channels, out, error))
         return false;
     StbSource source{data, size, 0, false};
     StbSource depth{data, size, 0, false};
     out->wasSixteenBit = stbi_is_16_bit_from_callbacks(&kCallbacks, &depth) != 0;
-    // No conversion inside stb: its 16-bit PNM path converts channels on
-    // the wrong sample size.
+    // No conversion of channels inside stb: the caller splits them.
     int gotW = 0, gotH = 0, got = 0;
     stbi_uc* pixels = stbi_load_from_callbacks(&kCallbacks, &source, &gotW, &gotH, &got, 0);
     if (pixels == nullptr) {
@@ -146,10 +142,6 @@ bool DecodeTga(const uint8_t* data, size_t size, DecodedImage* out, std::string*
     const bool runLengths = size > 16 && (data[2] & 8) != 0;
     const int depth = size > 16 && data[16] > 0 ? data[16] : 8;
     return DecodeWithStb(data, size, runLengths ? 8 : depth, runLengths ? 128 : 1, out, error);
-}
-
-bool DecodePnm(const uint8_t* data, size_t size, DecodedImage* out, std::string* error) {
-    return DecodeWithStb(data, size, 0, 1, out, error);
 }
 
 bool EncodeBmp(const EncodeInput& in, std::vector<uint8_t>* bytes, std::string* error) {

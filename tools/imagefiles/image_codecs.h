@@ -40,7 +40,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage* out, std::string
 bool DecodeTiff(const uint8_t* data, size_t size, DecodedImage* out, std::string* error);
 bool DecodeWebp(const uint8_t* data, size_t size, DecodedImage* out, std::string* error);
 bool DecodeBmp(const uint8_t* data, size_t size, DecodedImage* out, std::string* error);
-// TGA and PNM through stb, built with only those two formats.
+// TGA through stb, built with that format only; PNM read here.
 bool DecodeTga(const uint8_t* data, size_t size, DecodedImage* out, std::string* error);
 bool DecodePnm(const uint8_t* data, size_t size, DecodedImage* out, std::string* error);
 // True when stb's TGA reader takes the header (TGA has no signature).
