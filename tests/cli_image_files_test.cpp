@@ -334,6 +334,37 @@ TEST_F(CliImageFiles, OutputsKeepWhatTheyReplace) {
     EXPECT_EQ(ReadText(Path("locked.png")), "old");
 }
 
+// Memory refused anywhere is one clear line and leaves nothing behind. The
+// sanitizers reserve more address space than any such limit allows.
+TEST_F(CliImageFiles, MemoryRefusedIsAClearError) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "address space limits do not apply under AddressSanitizer";
+#endif
+    Picture big;
+    big.width = big.height = 6000;
+    big.planes = 1;
+    big.pixels.assign((size_t)big.width * big.height, 90);
+    ImageWriteOptions fast;
+    fast.format = ImageFormat::Png;
+    fast.compression = 1;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(EncodeImage(big, fast, &bytes, &error)) << error;
+    WriteBytes(Path("big.png"), bytes);
+    for (const char* limit : {"60000", "120000", "200000"}) {
+        std::string command = "cd '" + dir_ + "' && (ulimit -v " + limit + "; '" + LUSTRATA_CLI +
+                              "' render big.png out.png --quiet 2>stderr.txt; echo $? >status.txt)";
+        (void)!system(command.c_str());
+        EXPECT_EQ(ReadText(Path("status.txt")), "1\n") << limit;
+        const std::string text = ReadText(Path("stderr.txt"));
+        EXPECT_NE(text.find("out of memory"), std::string::npos) << limit << ": " << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << limit << ": " << text;
+        unlink(Path("status.txt").c_str());
+        unlink(Path("stderr.txt").c_str());
+        EXPECT_EQ(Files(), std::vector<std::string>{"big.png"}) << limit;
+    }
+}
+
 TEST_F(CliImageFiles, NamesInMessagesAreEscaped) {
     const std::string name = "bad\x1b[31mname\x07.png";
     EXPECT_NE(Run("render '" + name + "' out.png"), 0);

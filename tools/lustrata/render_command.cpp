@@ -101,6 +101,13 @@ bool RenderPicture(const Picture& in, const FilterSettings& s, const std::vector
         *error = "interrupted; no output written";
         return false;
     }
+    // The module's codes for memory refused: the host's, and its own for a
+    // working buffer it could not have.
+    if (code == memFullErr || code == 3) {
+        *error =
+            "out of memory while rendering (result code " + std::to_string(code) + "); no output written";
+        return false;
+    }
     if (code != 0) {
         *error = "the filter failed with result code " + std::to_string(code) + "; no output written";
         return false;
