@@ -112,6 +112,7 @@ TEST_F(CliImageFiles, HostileFilesAreRefusedWithTheirCause) {
         {"render " + kHostile + "claims-20000.bmp out.png", "(BMP)", "ends early"},
         {"render " + kHostile + "claims-20000-rle.bmp out.png", "(BMP)", "20000 x 20000"},
         {"render " + kHostile + "truncated.bmp out.png", "(BMP)", "ends early"},
+        {"render " + kHostile + "claims-30000.tif out.png", "(TIFF)", "30000 x 30000"},
         {"render " + kHostile + "truncated.tga out.png", "(TGA)", "truncated"},
         {"render " + kHostile + "truncated-rle.tga out.png", "(TGA)", "ends early"},
         {"render " + kHostile + "side-30001.png out.png", "30001 x 2", "largest side taken is 30000"},

@@ -89,8 +89,6 @@ bool DecodeWithStb(const uint8_t* data, size_t size, int bitsPerPixel, int maxEx
         !AllocateSamples(width, height, channels, out, error))
         return false;
     StbSource source{data, size, 0, false};
-    StbSource depth{data, size, 0, false};
-    out->wasSixteenBit = stbi_is_16_bit_from_callbacks(&kCallbacks, &depth) != 0;
     // No conversion of channels inside stb: the caller splits them.
     int gotW = 0, gotH = 0, got = 0;
     stbi_uc* pixels = stbi_load_from_callbacks(&kCallbacks, &source, &gotW, &gotH, &got, 0);

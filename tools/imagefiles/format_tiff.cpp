@@ -110,6 +110,24 @@ void Unpremultiply(DecodedImage* out) {
     }
 }
 
+// How many times a compression can expand its data at most (generous),
+// so that a small file cannot claim a huge picture.
+int64_t MaxExpansion(uint16_t compression) {
+    switch (compression) {
+        case COMPRESSION_NONE:
+            return 1;
+        case COMPRESSION_PACKBITS:
+            return 64;  // two bytes give at most 128
+        case COMPRESSION_ADOBE_DEFLATE:
+        case COMPRESSION_DEFLATE:
+            return 1032;
+        case COMPRESSION_LZW:
+            return 4096;  // one code gives at most 4096 bytes
+        default:
+            return 1 << 16;
+    }
+}
+
 bool ReadScanlines(TIFF* tif, int samplesPerPixel, int bits, DecodedImage* out, std::string* error) {
     std::vector<uint8_t> row;
     try {
@@ -199,7 +217,11 @@ bool DecodeTiff(const uint8_t* data, size_t size, DecodedImage* out, std::string
                         ((photometric == PHOTOMETRIC_MINISBLACK && colourSamples == 1) ||
                          (photometric == PHOTOMETRIC_RGB && colourSamples == 3));
     const int channels = direct ? colourSamples + (alpha ? 1 : 0) : 4;
-    bool ok = AllocateSamples(width, height, channels, out, error);
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    bool ok =
+        CheckClaimFitsFile(width, height, samplesPerPixel * bits, MaxExpansion(compression), size, error) &&
+        AllocateSamples(width, height, channels, out, error);
     if (ok) {
         out->wasSixteenBit = bits == 16;
         if (direct) {

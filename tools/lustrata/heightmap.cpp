@@ -46,7 +46,7 @@ int RunHeightmapCommand(const HeightmapCommandOptions& options) {
                  ChooseSelection(options.mask, in, &mask, &error);
     if (!ready) {
         ReportError(error);
-        return kExitFailure;
+        return gInterrupted ? kExitInterrupted : kExitFailure;
     }
     OutputFile file;
     if (!file.Open(options.output, &error)) {

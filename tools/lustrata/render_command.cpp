@@ -149,7 +149,7 @@ int RunRenderCommand(const RenderCommandOptions& options) {
                  ChooseSelection(options.mask, in, &mask, &error);
     if (!ready) {
         ReportError(error);
-        return kExitFailure;
+        return gInterrupted ? kExitInterrupted : kExitFailure;
     }
     OutputFile file;
     if (!file.Open(options.output, &error)) {

@@ -112,3 +112,10 @@ write("radiance.png", hdr + bytes([2, 2, 0, 4]) + b"\x80" * (150 - len(hdr) - 4)
 
 # A 16-bit greyscale PNM of 6 x 5 samples, v * 257 for v = 0, 8, 16, ...
 write("mask16.pgm", b"P5 6 5 65535\n" + b"".join(struct.pack(">H", (i * 8) * 257) for i in range(30)))
+
+# A TIFF of 300 bytes whose header claims 30000 x 30000 uncompressed pixels.
+tags = [(256, 4, 30000), (257, 4, 30000), (258, 3, 8), (259, 3, 1), (262, 3, 1), (273, 4, 200), (277, 3, 1),
+        (278, 4, 30000), (279, 4, 100)]
+ifd = struct.pack("<H", len(tags)) + b"".join(struct.pack("<HHII", t, kind, 1, v) for t, kind, v in tags) + b"\0" * 4
+tiff = b"II*\0" + struct.pack("<I", 8) + ifd
+write("claims-30000.tif", tiff + b"\0" * (300 - len(tiff)))
