@@ -78,6 +78,13 @@ bool EncodeImage(const Picture& picture, const ImageWriteOptions& options, std::
 bool EncodeGrey16Png(int32_t width, int32_t height, const std::vector<uint16_t>& samples,
                      const ImageWriteOptions& options, std::vector<uint8_t>* bytes, std::string* error);
 
+// Short forms with the defaults: a picture read for any role, and encoded
+// with the default options in a format.
+using OutputFormat = ImageFormat;
+bool LoadPicture(const std::string& path, Picture* out, std::string* error);
+bool EncodePicture(const Picture& picture, ImageFormat format, std::vector<uint8_t>* bytes,
+                   std::string* error);
+
 // A file name for messages: in single quotes, control characters as \xNN.
 std::string QuotedName(const std::string& name);
 // The text with every control character written as \xNN.

@@ -203,6 +203,10 @@ bool ReadImageFile(const std::string& path, const char* what, Picture* out, std:
     return true;
 }
 
+bool LoadPicture(const std::string& path, Picture* out, std::string* error) {
+    return ReadImageFile(path, "picture", out, error);
+}
+
 bool ReadMaskFile(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>* mask,
                   std::string* error) {
     Picture p;

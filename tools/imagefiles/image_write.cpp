@@ -187,6 +187,13 @@ bool EncodeImage(const Picture& picture, const ImageWriteOptions& options, std::
     return ok;
 }
 
+bool EncodePicture(const Picture& picture, ImageFormat format, std::vector<uint8_t>* bytes,
+                   std::string* error) {
+    ImageWriteOptions options;
+    options.format = format;
+    return EncodeImage(picture, options, bytes, error);
+}
+
 std::string EscapeControlCharacters(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
