@@ -179,6 +179,16 @@ TEST_F(CliImageFiles, SixteenBitMaskIsReducedWithANote) {
     Ok("render in.png narrow.png --quiet --seed 4 --mask mask8.pgm");
     EXPECT_EQ(stderr_, "");
     EXPECT_EQ(Decoded(Path("wide.png")).pixels, Decoded(Path("narrow.png")).pixels);
+    // A 16-bit PNG keeps the high byte of each sample, with the note.
+    std::vector<uint16_t> samples;
+    for (int i = 0; i < 30; ++i) samples.push_back((uint16_t)(i * 8 * 256 + 255));
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(EncodeGrey16Png(6, 5, samples, ImageWriteOptions{}, &png, &error)) << error;
+    WriteBytes(Path("mask16.png"), png);
+    EXPECT_EQ(Decoded(Path("mask16.png")).pixels, std::vector<uint8_t>(pgm.begin() + 11, pgm.end()));
+    Ok("render mask16.png grey.png --quiet --seed 4");
+    EXPECT_NE(stderr_.find("input 'mask16.png' has 16 bits"), std::string::npos) << stderr_;
 }
 
 TEST_F(CliImageFiles, MetadataTravelsIntoEveryFormatThatHoldsIt) {
