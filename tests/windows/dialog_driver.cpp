@@ -169,6 +169,9 @@ int16 RunWithDialog(HostSession* session, const HostImage& in, HostOptions optio
     pending = &state;
     state.timer = SetTimer(nullptr, 0, 20, RunPendingScript);
     options.hostWindow = (intptr_t)HostWindow();
+    // The host draws the preview (a host without displayPixels gets a
+    // message box at every render).
+    if (options.displayPixels == nullptr) options.offerDisplayPixels = true;
     options.runParametersSelector = true;
     options.playInfo = plugInDialogDisplay;
     HostImage out;
