@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake mingw-w64 wine wine32:i386 wine64 xvfb xauth xdotool googletest libgtest-dev
-          libbenchmark-dev libstb-dev libcli11-dev clang clang-format libclang-rt-14-dev python3 git)
+          libbenchmark-dev libstb-dev libcli11-dev clang clang-format libclang-rt-14-dev python3 git
+          fonts-liberation)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -66,6 +66,41 @@ struct WineDialog : ::testing::Test {
     FilterSettings* Record() { return (FilterSettings*)HostParameters(session); }
 };
 
+// Pixels (0x00RRGGBB, top row first) of a bitmap resource of the module.
+std::vector<uint32_t> ModuleBitmap(HMODULE module, int id, int* width, int* height) {
+    std::vector<uint32_t> pixels;
+    HBITMAP bitmap =
+        (HBITMAP)LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+    if (bitmap == nullptr) return pixels;
+    BITMAP info;
+    GetObjectA(bitmap, sizeof info, &info);
+    *width = info.bmWidth;
+    *height = info.bmHeight;
+    BITMAPINFO request = {};
+    request.bmiHeader.biSize = sizeof request.bmiHeader;
+    request.bmiHeader.biWidth = info.bmWidth;
+    request.bmiHeader.biHeight = -info.bmHeight;
+    request.bmiHeader.biPlanes = 1;
+    request.bmiHeader.biBitCount = 32;
+    pixels.resize((size_t)info.bmWidth * info.bmHeight);
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bitmap, 0, info.bmHeight, pixels.data(), &request, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(bitmap);
+    for (uint32_t& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
+// Whether the dialog shows the bitmap with its top-left corner at (x, y).
+bool ShowsBitmapAt(const std::vector<uint32_t>& dialog, const std::vector<uint32_t>& bitmap, int width,
+                   int height, int x, int y) {
+    if (bitmap.empty()) return false;
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i)
+            if (PixelAt(dialog, x + i, y + j) != bitmap[(size_t)j * width + i]) return false;
+    return true;
+}
+
 // The point of a slider's pixel row, x pixels from its left edge.
 POINT InSlider(DialogDriver& d, int id, int x) {
     RECT r = d.ControlRect(id);
@@ -123,6 +158,27 @@ TEST_F(WineDialog, OkConfirmsTheControlsAndWritesTheCachedSettings) {
     EXPECT_EQ(Record()->height, -100);
     EXPECT_EQ(Record()->confirmFlag, 1);
     EXPECT_TRUE(FileExists(kCachedSettings));
+}
+
+TEST_F(WineDialog, HeightThumbSitsAtTheTravelsEnds) {
+    int width = 0, height = 0;
+    std::vector<uint32_t> thumb = ModuleBitmap(plugin.module, 120, &width, &height);
+    ASSERT_FALSE(thumb.empty()) << "thumb bitmap 120";
+    struct Case {
+        int x;       // pointer, from the slider's left edge
+        int thumbX;  // thumb, from the slider's left edge
+    } cases[] = {{-400, 1}, {900, 121}};
+    Run([&](DialogDriver& d) {
+        RECT r = d.ControlRect(11);
+        for (const Case& c : cases) {
+            POINT start = InSlider(d, 11, 20), end = InSlider(d, 11, c.x);
+            d.Drag(start.x, start.y, end.x, end.y);
+            UpdateWindow(d.dialog);
+            EXPECT_TRUE(ShowsBitmapAt(d.Capture(), thumb, width, height, r.left + c.thumbX, r.top + 1))
+                << c.x;
+        }
+        d.Command(2);
+    });
 }
 
 TEST_F(WineDialog, SlidersGiveTheirEndsFarOutside) {
