@@ -121,20 +121,26 @@ TEST_F(WineDialog, EscapeCancelsAndEnterDoesNothing) {
 
 TEST_F(WineDialog, CancelAfterChangesPutsBackEveryBackedUpField) {
     CancelBackup atStart, beforeCancel;
-    int16 result = Run([&](DialogDriver& d) {
-        FillCancelBackup(&atStart, d.Record());
-        POINT beyond = InSlider(d, 11, 500);
-        POINT inside = InSlider(d, 11, 10);
-        d.Drag(inside.x, inside.y, beyond.x, beyond.y);
-        RECT pad = d.ControlRect(33);
-        d.Drag(pad.left + 43, pad.top + 41, pad.left + 10, pad.top + 70);
-        RECT toggle = d.ControlRect(74);
-        d.Click(toggle.left + 3, toggle.top + 3);
-        d.Command(63);
-        d.Command(65);
-        FillCancelBackup(&beforeCancel, d.Record());
-        d.Command(2);
-    });
+    HostOptions options;
+    options.offerColorServices = true;
+    options.pickedColour[0] = 10;
+    int16 result = Run(
+        [&](DialogDriver& d) {
+            FillCancelBackup(&atStart, d.Record());
+            POINT beyond = InSlider(d, 11, 500);
+            POINT inside = InSlider(d, 11, 10);
+            d.Drag(inside.x, inside.y, beyond.x, beyond.y);
+            RECT pad = d.ControlRect(33);
+            d.Drag(pad.left + 43, pad.top + 41, pad.left + 10, pad.top + 70);
+            RECT toggle = d.ControlRect(74);
+            d.Click(toggle.left + 3, toggle.top + 3);
+            d.Command(63);
+            d.Command(65);
+            d.Command(60);
+            FillCancelBackup(&beforeCancel, d.Record());
+            d.Command(2);
+        },
+        options);
     EXPECT_EQ(result, userCanceledErr);
     EXPECT_NE(memcmp(&atStart, &beforeCancel, sizeof atStart), 0) << "the script changed nothing";
     CancelBackup after;
