@@ -119,6 +119,23 @@ TEST_F(WineDialog, EscapeCancelsAndEnterDoesNothing) {
     EXPECT_FALSE(FileExists(kCachedSettings));
 }
 
+TEST_F(WineDialog, MnemonicsPressTheirButtons) {
+    int32 turnsBefore = 0;
+    FilterSettings before, after;
+    int16 result = Run([&](DialogDriver& d) {
+        before = *d.Record();
+        turnsBefore = d.Record()->environmentTurns;
+        d.Mnemonic('r');
+        after = *d.Record();
+        d.Mnemonic('o');
+    });
+    EXPECT_EQ(result, 0) << "Alt+O is OK";
+    bool randomized =
+        before.height != after.height || before.gloss != after.gloss || before.glare != after.glare;
+    EXPECT_TRUE(randomized) << "Alt+R randomizes";
+    EXPECT_EQ(after.environmentTurns, turnsBefore);
+}
+
 TEST_F(WineDialog, CancelAfterChangesPutsBackEveryBackedUpField) {
     CancelBackup atStart, beforeCancel;
     HostOptions options;
