@@ -1,7 +1,7 @@
 #!/bin/sh
 # Screenshots of the real dialog under Wine and a private X server, into
-# docs/dialog-*.png: the default look, after Randomize, with a light dragged,
-# and zoomed in and panned. Uses the 64-bit build in build-win64 (or the
+# docs/dialog-*.png: the default look, with a light dragged, zoomed in and
+# panned, and after Randomize. Uses the 64-bit build in build-win64 (or the
 # build folder given as the first argument); needs Xvfb, Wine and ImageMagick.
 set -eu
 
@@ -45,10 +45,12 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Windows has Arial; here its metric twin stands in for it (Debian's
 # fonts-liberation), as a font replacement of the prefix.
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f >/dev/null 2>&1 || true
+# There is no window manager: Wine draws the caption and frame itself.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 || true
 wine "$poser" "Z:$module" "Z:$work/picture.rgb" "Z:$work/mask.gray" $width $height "Z:$work" &
 poser_pid=$!
 
-for pose in default randomized light-dragged zoomed; do
+for pose in default light-dragged zoomed randomized; do
     waited=0
     while [ ! -f "$work/$pose.ready" ]; do
         sleep 0.2

@@ -89,10 +89,9 @@ int main(int argc, char** argv) {
     options.mask = mask.data();
     RunWithDialog(session, image, options, [](DialogDriver& d) {
         Pose(d, "default");
-        d.Command(65);
-        Pose(d, "randomized");
-        RECT pad = d.ControlRect(45);
-        d.Drag(pad.left + 43, pad.top + 41, pad.left + 20, pad.top + 70);
+        // Light 1 (white) from the upper left to the lower right.
+        RECT pad = d.ControlRect(33);
+        d.Drag(pad.left + 43, pad.top + 41, pad.left + 70, pad.top + 62);
         Pose(d, "light-dragged");
         d.Command(47);
         d.Command(47);
@@ -100,6 +99,8 @@ int main(int argc, char** argv) {
         int x = (view.left + view.right) / 2, y = (view.top + view.bottom) / 2;
         d.Drag(x, y, x - 60, y - 20);
         Pose(d, "zoomed");
+        d.Command(65);
+        Pose(d, "randomized");
         d.Command(2);
     });
     DeleteHostSession(session);
