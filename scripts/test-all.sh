@@ -4,7 +4,7 @@
 #   build-win32/  32-bit Windows module   (ctest under Wine)
 #   build-win64/  64-bit Windows module   (ctest under Wine)
 #   build-asan/   native with AddressSanitizer, when LUSTRATA_SANITIZE exists
-#   build-fuzz/   fuzz targets (clang, 30 s each), when there are any
+#   build-fuzz/   fuzz targets (clang, fixed seed, 20000 inputs each), when there are any
 # Ends with the line "N passed, M failed": the sum over the ctest runs, where a
 # build or fuzzer that fails counts as one failure. Exits non-zero on any
 # failure.
