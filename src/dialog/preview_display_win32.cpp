@@ -1,0 +1,35 @@
+// The preview's display: a white area framed in black inside control 35, with
+// the host drawing the proxy's output buffer centred in it.
+#include "../preview/preview.h"
+#include "dialog_parts_win32.h"
+#include "dialog_shared_win32.h"
+
+void DrawPreview(HWND dialog, FilterGlobals* g, bool erase) {
+    RECT area = ControlRect(dialog, 35);
+    MapWindowPoints(dialog, nullptr, (POINT*)&area, 2);  // screen coordinates
+    InflateRect(&area, -2, -2);
+    RECT local = area;
+    MapWindowPoints(nullptr, dialog, (POINT*)&local, 2);
+
+    HDC dc = GetDC(dialog);
+    if (erase) FillRect(dc, &local, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    MoveToEx(dc, local.left - 1, local.bottom, nullptr);
+    LineTo(dc, local.left - 1, local.top - 1);
+    LineTo(dc, local.right, local.top - 1);
+    LineTo(dc, local.right, local.bottom);
+    LineTo(dc, local.left - 1, local.bottom);
+    SelectObject(dc, oldPen);
+
+    FilterRecord* record = g->filterRecord;
+    if (record != nullptr && record->displayPixels != nullptr) {
+        // The proxy centred in the area, worked out on the screen.
+        POINT at = {(area.left + area.right - (record->outRect.right - record->outRect.left)) / 2,
+                    (area.top + area.bottom - (record->outRect.bottom - record->outRect.top)) / 2};
+        ScreenToClient(dialog, &at);
+        PSPixelMap map;
+        DescribePreviewPixels(g, &map);
+        record->displayPixels(&map, &map.bounds, at.y, at.x, dc);
+    }
+    ReleaseDC(dialog, dc);
+}
