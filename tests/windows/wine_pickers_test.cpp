@@ -342,7 +342,10 @@ PopupSeen PressPicker(Driver& d, int id, const char* screenshot) {
         SendMessageA(popup, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20, 36 * 2 + 10));
         UpdateWindow(popup);
         d.Sync();
-        SaveScreenshot(screenshot, Union(WindowRectOf(d.dialog), seen.window));
+        RECT client;
+        GetClientRect(d.dialog, &client);
+        MapWindowPoints(d.dialog, nullptr, (POINT*)&client, 2);
+        SaveScreenshot(screenshot, Union(client, seen.window));
     }
     POINT q = seen.pointer;
     ScreenToClient(popup, &q);
