@@ -130,11 +130,11 @@ TEST_F(CliLooks, EveryFieldAPresetCarriesSurvivesWriteAndShow) {
         {"texturePreset", "8", "8"},
         {"radius", "140", "140"},
         {"autoPreview", "2", "2"},
-        // Directions are stored in hundredths, truncated: 0.9 as a float is
-        // just below 0.9 and comes back as 0.89.
+        // Directions are stored in hundredths, truncated: -0.4243 comes back
+        // as -0.42, and 0.9 as a float (just below 0.9) as 0.9, what 90 reads as.
         {"light1Direction", "-0.4243,0.5,0.75", "[-0.419999987, 0.5, 0.75]"},
         {"iriColors", "40", "40"},
-        {"light2Direction", "0.1,-0.2,0.9", "[0.100000001, -0.200000003, 0.889999986]"},
+        {"light2Direction", "0.1,-0.2,0.9", "[0.100000001, -0.200000003, 0.899999976]"},
         {"light1Color", "65280,32768,1", "[65280, 32768, 1]"},
         {"light2Color", "0,40000,65535", "[0, 40000, 65535]"},
         {"glassiness", "80", "80"},

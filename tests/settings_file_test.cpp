@@ -205,7 +205,7 @@ TEST_F(SettingsFileTest, Version31Layout) {
     s.light1Direction[0] = -0.4243f;
     s.light1Direction[1] = 0.5f;
     s.light1Direction[2] = 0.999f;
-    s.light2Direction[0] = 0.01f;  // the float is just below 0.01: stored as 0
+    s.light2Direction[0] = 0.01f;  // just below 0.01, but what 1 reads as: 1
     s.light2Direction[1] = -0.019f;
     s.light2Direction[2] = 1.0f;
     for (int k = 0; k < 3; ++k) {
@@ -225,7 +225,7 @@ TEST_F(SettingsFileTest, Version31Layout) {
     } expected[] = {
         {0, 31},     {4, 100},    {8, 101},    {12, 102},  {16, 103},    {20, 104},    {24, 105},
         {28, 106},   {32, 107},   {36, 108},   {40, 109},  {44, 110},    {48, 111},    {52, 112},
-        {56, -42},   {60, 50},    {64, 99},    {68, 113},  {72, 0},      {76, -1},     {80, 100},
+        {56, -42},   {60, 50},    {64, 99},    {68, 113},  {72, 1},      {76, -1},     {80, 100},
         {84, 65535}, {88, 65534}, {92, 65533}, {96, 1000}, {100, 1001},  {104, 1002},  {108, 114},
         {112, 115},  {116, 116},  {120, 117},  {124, 118}, {128, 40000}, {132, 40001}, {136, 40002},
         {140, 119},  {144, 116},  {148, 117},  {152, 0},   {156, 0},     {160, 120},   {164, 121},
@@ -274,7 +274,12 @@ TEST_F(SettingsFileTest, PictureNamesFromPaths) {
                     {"x", "x.bmp"},
                     {"A.bmp.bmp", "a.bmp.bmp"},
                     {"PIC.Bmp", "pic.bmp"},
-                    {"\xC9T\xC9.BMP", "\xC9t\xC9.bmp"}};
+                    {"\xC9T\xC9.BMP", "\xC9t\xC9.bmp"},
+                    {"../../x/Gold.bmp", "gold.bmp"},
+                    {"..\\..\\Secrets\\Env", "env.bmp"},
+                    {"C:Env.bmp", "env.bmp"},
+                    {"C:\\a/b.BMP", "b.bmp"},
+                    {"..", "...bmp"}};
     for (const auto& c : prepared) {
         char out[300];
         ASSERT_TRUE(PreparePictureName(c.name, out, sizeof(out)));
@@ -371,6 +376,27 @@ TEST_F(SettingsFileTest, DirectionsAreHundredths) {
     EXPECT_EQ(f.settings.light1Direction[0], (float)(-0.42));
 }
 
+// A direction read as k/100 writes back as k, so that confirming the dialog
+// without a change leaves the lights where they are.
+TEST_F(SettingsFileTest, DirectionsRoundTripUnchanged) {
+    const std::string path = PathOf("round.q9q");
+    const size_t kDirectionOffsets[6] = {56, 60, 64, 72, 76, 80};
+    WriteSettingsFile(f.g, path.c_str());
+    Bytes written = ReadAll(path);
+    for (int32 k = -100; k <= 100; ++k) {
+        for (size_t offset : kDirectionOffsets) {
+            Bytes b;
+            Number(b, k);
+            std::copy(b.begin(), b.end(), written.begin() + (std::ptrdiff_t)offset);
+        }
+        WriteAll(path, written);
+        ReadSettingsFile(f.g, path.c_str(), false);
+        WriteSettingsFile(f.g, path.c_str());
+        const Bytes again = ReadAll(path);
+        for (size_t offset : kDirectionOffsets) EXPECT_EQ(NumberAt(again, offset), k) << "offset " << offset;
+    }
+}
+
 TEST_F(SettingsFileTest, ReferenceBlocksAndTheirNames) {
     FileItems items;
     items.environmentBlock = ReferenceBlock(100, "Sky\xA5.BMP");  // Mac OS Roman bullet
@@ -420,6 +446,58 @@ TEST_F(SettingsFileTest, StoredNameIsLookedUpInLowerCase) {
     // gold.bmp is not in the folder: the environment stays as it was.
     EXPECT_STREQ(f.settings.environmentPath, "C:\\Pics\\environments and textures\\Gold.BMP");
     EXPECT_EQ(MessageParameters(), "environment|gold.bmp");
+}
+
+// Picture names are file names in the pictures folder: a name that climbs
+// out of it (six steps up, then a folder of secrets) opens nothing outside,
+// and finds the picture of that file name inside; a plain name loads.
+TEST_F(SettingsFileTest, PictureNamesStayInThePicturesFolder) {
+    const fs::path pictures = folder / "pictures";
+    const fs::path secrets = folder / "secrets";
+    fs::create_directories(pictures);
+    fs::create_directories(secrets);
+    const fs::path data = LUSTRATA_TEST_DATA "/pictures";
+    fs::copy_file(data / "studio.bmp", secrets / "env.bmp");
+    fs::copy_file(data / "weave.bmp", secrets / "tex.bmp");
+    fs::copy_file(data / "studio.bmp", pictures / "plain.bmp");
+    SetPrivateStoreValue("EnviroPath", (pictures.string() + "/").c_str());
+    f.settings.environmentCanvas = (intptr_t)NewCanvas(256, 256);
+    f.settings.textureCanvas = (intptr_t)NewCanvas(256, 256);
+
+    const std::string up = "../../../../../.." + secrets.string() + "/";
+    std::string upBack = up;
+    for (char& c : upBack) c = c == '/' ? '\\' : c;
+    const struct {
+        std::string environment, texture, message;
+    } cases[] = {
+        {up + "env.bmp", "plain.bmp", "environment|env.bmp"},
+        {"plain.bmp", up + "tex.bmp", "texture|tex.bmp"},
+        {upBack + "env.bmp", "plain.bmp", "environment|env.bmp"},
+        {"plain.bmp", upBack + "tex.bmp", "texture|tex.bmp"},
+        {"C:" + secrets.string() + "/env.bmp", "plain.bmp", "environment|env.bmp"},
+    };
+    for (const auto& c : cases) {
+        FileItems items;
+        items.environmentName = c.environment;
+        items.textureName = c.texture;
+        items.texturePreset = 13;
+        f.settings.environmentPath[0] = f.settings.texturePath[0] = '\0';
+        SetMessageParameters("none", "none", "", "");
+        Read(MakeFile(31, items), true);
+        EXPECT_EQ(MessageParameters(), c.message) << c.environment << " " << c.texture;
+        const std::string loaded = (pictures / "plain.bmp").string();
+        const std::string& other = c.message[0] == 'e' ? f.settings.texturePath : f.settings.environmentPath;
+        EXPECT_EQ(other, loaded);
+        EXPECT_STREQ(c.message[0] == 'e' ? f.settings.environmentPath : f.settings.texturePath, "");
+    }
+
+    // The same file name inside the folder is what such a name finds.
+    fs::copy_file(data / "studio.bmp", pictures / "env.bmp");
+    FileItems inside;
+    inside.environmentName = up + "env.bmp";
+    Read(MakeFile(31, inside), true);
+    EXPECT_EQ(std::string(f.settings.environmentPath), (pictures / "env.bmp").string());
+    DeleteCanvas(CanvasFromHandle(f.settings.environmentCanvas));
 }
 
 TEST_F(SettingsFileTest, CachedSettingsAndEmptyNamesLoadNoPictures) {

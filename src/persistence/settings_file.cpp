@@ -51,8 +51,12 @@ void WriteNumber(FILE* file, int32 value) {
     fwrite(b, 1, 4, file);
 }
 
-// trunc(v x 100) with the product in double. Values beyond 32 bits (never
-// produced for a unit direction) saturate instead of being undefined.
+// trunc(v x 100) with the product in double, except that a value which is
+// exactly what the reader makes of the next number away from zero, k/100 in
+// single precision, writes as that k: the double product of the float -0.42
+// and 100 is -41.99999..., which truncates to -41, so every confirmed dialog
+// would move the lights by 0.01. Values beyond 32 bits (never produced for a
+// unit direction) saturate instead of being undefined.
 void WriteScaled(FILE* file, float v) {
     const double product = (double)v * 100.0;
     int32 n = 0;
@@ -62,6 +66,8 @@ void WriteScaled(FILE* file, float v) {
         n = INT32_MIN;
     } else if (product == product) {
         n = (int32)product;
+        const int32 away = product < 0 ? n - 1 : n + 1;
+        if (n != INT32_MIN && n != INT32_MAX && (float)((double)away / 100.0) == v) n = away;
     }
     WriteNumber(file, n);
 }

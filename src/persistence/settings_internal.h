@@ -16,9 +16,15 @@ void ReadSettingsFrom(FilterGlobals* g, SettingsSource* src, bool loadPictures);
 // field holds. A negative length counts as the file ending there.
 void ReadNameItem(SettingsSource* src, char* name);
 
-// The name under which a picture is looked for: A..Z in lower case, a final
-// ".bmp" removed, ".bmp" appended. out holds capacity bytes; false (and out
-// empty) when the name does not fit.
+// A stored picture name is a file name in the pictures folder: whatever
+// stands before its last '/', '\\' or ':' (folders, "..", a drive letter) is
+// dropped, in every build, so that a preset cannot point outside the folder.
+const char* LastNameComponent(const char* name);
+
+// The name under which a picture is looked for: its last component (above),
+// A..Z in lower case, a final ".bmp" removed, ".bmp" appended. out holds
+// capacity bytes; false (and out empty) when the name is empty or does not
+// fit.
 bool PreparePictureName(const char* name, char* out, size_t capacity);
 
 // The file name part of a picture path: after its last folder separator; a

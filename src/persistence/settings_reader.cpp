@@ -85,6 +85,14 @@ void ReadNameItem(SettingsSource* src, char* name) {
     SkipSourceBytes(src, (size_t)n - keep + 1);
 }
 
+const char* LastNameComponent(const char* name) {
+    const char* last = name;
+    for (const char* c = name; *c != '\0'; ++c) {
+        if (*c == '/' || *c == '\\' || *c == ':') last = c + 1;
+    }
+    return last;
+}
+
 namespace {
 
 // Finds one named picture in the picture folder and loads it; on failure asks
@@ -117,10 +125,11 @@ bool ResolvePicture(FilterGlobals* g, const char* name, bool texture) {
 }  // namespace
 
 bool PreparePictureName(const char* name, char* out, size_t capacity) {
+    name = LastNameComponent(name);
     size_t length = strlen(name);
     if (capacity == 0) return false;
     out[0] = '\0';
-    if (length + 5 > capacity) return false;
+    if (length == 0 || length + 5 > capacity) return false;
     for (size_t i = 0; i < length; ++i) {
         const char c = name[i];
         out[i] = (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c;

@@ -233,7 +233,7 @@ void TurnEnvironmentOnce(FilterGlobals* g) {
     TurnBaseQuarter(c);
     BuildReducedCopies(g);
     // Modulo 4 kept in 0..3 also for a count read from a damaged preset.
-    s->environmentTurns = ((s->environmentTurns + 1) % 4 + 4) % 4;
+    s->environmentTurns = ((s->environmentTurns % 4 + 1) % 4 + 4) % 4;
 }
 
 bool ChooseEnvironmentPicture(FilterGlobals* g) {

@@ -1,6 +1,7 @@
 // Colour composition, tarnish and blend modes.
 #include "composition.h"
 
+#include "../host/setting_limits.h"
 #include "../surface/edge_stamping.h"
 
 namespace {
@@ -96,7 +97,7 @@ void ComputeTarnishRow(FilterGlobals* g, int32 y) {
     const FilterSettings* s = Settings(g);
     const int16* field = HeightField(g);
     int32* row = TarnishRow(g);
-    int32 t = s->tarnish;
+    int32 t = LimitSetting(s->tarnish, 0, kMaxTarnishSetting);
     if (t > 50) t = 4 * t - 150;
     int32 gain = (t * 256) / (s->previewScale * 50);
     for (int32 x = 0; x < g->renderWidth; x++) {
@@ -112,8 +113,8 @@ void ComputeTarnishRow(FilterGlobals* g, int32 y) {
         // Positive where the centre value exceeds the weighted mean around it.
         int32 c = -sum;
         if (c < 0) c = 0;
-        c = (gain * c) >> 12;
-        if (c > 256) c = 256;
+        const int64_t lit = ((int64_t)gain * c) >> 12;
+        c = lit > 256 ? 256 : (int32)lit;
         row[x] = c;
     }
 }
@@ -130,24 +131,28 @@ void ComposePixel(FilterGlobals* g, int32 x, const SourcePixel& s, const Shading
     int32 m = rc.tarnishOn ? TarnishRow(g)[x] : 0;
     int32 r1 = TarnishLight(t.rawDiffuse1);
     int32 r2 = TarnishLight(t.rawDiffuse2);
-    int32 g1 = (t.glassLight1 * rc.glass * rc.glassKeep) >> 16;
-    int32 g2 = (t.glassLight2 * rc.glass * rc.glassKeep) >> 16;
+    // Products of slope terms in 64 bits: the steepest height cells would
+    // overflow 32; each result is at most its slope term.
+    int32 g1 = (int32)(((int64_t)t.glassLight1 * rc.glass * rc.glassKeep) >> 16);
+    int32 g2 = (int32)(((int64_t)t.glassLight2 * rc.glass * rc.glassKeep) >> 16);
 
     for (int32 k = 0; k < 3; k++) {
         int32 sk = s.c[k];
         int32 l1 = rc.L1[k];
         int32 l2 = rc.L2[k];
-        int32 v = (((sk * t.diffuse1) * l1) >> 16) + (((sk * t.diffuse2) * l2) >> 16);
+        int32 v = (int32)((((int64_t)sk * t.diffuse1) * l1) >> 16) +
+                  (int32)((((int64_t)sk * t.diffuse2) * l2) >> 16);
         if (rc.environmentOn) v += env.reflection[k];
         v += (t.spec1 * l1 + t.spec2 * l2) >> 8;
         v = (v * g->FilmTintTable[k][bucket]) >> 8;
         int32 cc1 = (g->CausticColours[k][idx] * t.caustic1) >> 8;
-        v += (sk * l1 * (g1 + cc1)) >> 16;
+        v += (int32)(((int64_t)sk * l1 * (g1 + cc1)) >> 16);
         int32 cc2 = (g->CausticColours[k][idx] * t.caustic2) >> 8;
-        v += (sk * l2 * (g2 + cc2)) >> 16;
+        v += (int32)(((int64_t)sk * l2 * (g2 + cc2)) >> 16);
         if (rc.environmentOn) v += env.refraction[k];
         if (m != 0) {
-            int32 tarnished = (((rc.TC[k] * r1) * l1) >> 16) + (((rc.TC[k] * r2) * l2) >> 16);
+            int32 tarnished = (int32)((((int64_t)rc.TC[k] * r1) * l1) >> 16) +
+                              (int32)((((int64_t)rc.TC[k] * r2) * l2) >> 16);
             v = (v * (256 - m) + tarnished * m) >> 8;
         }
         // The two diagnostic modes replace the colour outright.

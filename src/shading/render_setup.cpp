@@ -7,6 +7,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "../host/setting_limits.h"
 #include "../pictures/canvas.h"
 #include "../surface/row_passes.h"
 #include "bevel_profile.h"
@@ -40,7 +41,7 @@ void SetProgressTotal(FilterGlobals* g, const FilterSettings* s) {
 void BuildLightKernel(FilterGlobals*, int32 angle, LightKernel* slot) {
     // Sixteen compass sectors of 22.5 degrees; four base shapes rotated by
     // quarter turns.
-    int32 a = (angle + 281) % 360;
+    int32 a = (CompassDegrees(angle) + 281) % 360;
     int32 sector = (a * 2) / 45;
     int32 sub = sector % 4;
     int32 quadrant = sector / 4;
@@ -108,12 +109,15 @@ void RenderSetUp(FilterGlobals* g) {
     CopyTexture(g);
     SetPassSwitches(g, s);
 
-    BuildLightKernel(g, s->light1Azimuth, &g->light1);
-    BuildLightKernel(g, s->light1Azimuth + 315, &g->light1Diagonal);
-    BuildLightKernel(g, s->light1Azimuth + 90, &g->light1Cross);
-    BuildLightKernel(g, s->light2Azimuth, &g->light2);
-    BuildLightKernel(g, s->light2Azimuth + 315, &g->light2Diagonal);
-    BuildLightKernel(g, s->light2Azimuth + 90, &g->light2Cross);
+    // Any whole number of turns gives the same kernels.
+    const int32 azimuth1 = CompassDegrees(s->light1Azimuth);
+    const int32 azimuth2 = CompassDegrees(s->light2Azimuth);
+    BuildLightKernel(g, azimuth1, &g->light1);
+    BuildLightKernel(g, azimuth1 + 315, &g->light1Diagonal);
+    BuildLightKernel(g, azimuth1 + 90, &g->light1Cross);
+    BuildLightKernel(g, azimuth2, &g->light2);
+    BuildLightKernel(g, azimuth2 + 315, &g->light2Diagonal);
+    BuildLightKernel(g, azimuth2 + 90, &g->light2Cross);
 
     SetProgressTotal(g, s);
     int16* field = HeightField(g);

@@ -3,6 +3,7 @@
 // environment, and is composed with its source pixel.
 #include "shade_row.h"
 
+#include "../host/setting_limits.h"
 #include "composition.h"
 #include "environment.h"
 #include "shading_terms.h"
@@ -34,20 +35,21 @@ void ComputeRowConstants(FilterGlobals* g, const FilterSettings* s, RowConstants
         if (rc->L2[k] != 0) anyLight2 = true;
     }
     rc->light2On = anyLight2;
-    rc->glass = s->glassiness * 256 / 100;
+    rc->glass = LimitSetting(s->glassiness, 0, kMaxWeightSetting) * 256 / 100;
     rc->reflectAmount = g->reflectAmount;
     rc->reflectKeep = g->reflectKeep;
     rc->glassKeep = 256 - ((g->reflectAmount * g->reflectAmount) >> 8);
-    rc->environmentOn = s->environmentCanvas != 0 && s->reflection != 0;
-    rc->glareWidth = s->glare * 3 / 2;
-    rc->glossAmount = s->gloss * 5;
+    rc->environmentOn = s->environmentCanvas != 0 && g->reflectAmount != 0;
+    rc->glareWidth = LimitSetting(s->glare, 0, kMaxGlareSetting) * 3 / 2;
+    rc->glossAmount = LimitSetting(s->gloss, -kMaxGlossSetting, kMaxGlossSetting) * 5;
     rc->glossDivisor = rc->glareWidth * 75;
     int32 depth = (g->profilePeak * 2) / 3;
     if (depth == 0) depth = 1;
     rc->depthScale = Abs32(depth);
-    int32 absHeight = Abs32(s->height);
+    const int32 height = LimitSetting(s->height, -kMaxDispersionHeight, kMaxDispersionHeight);
+    int32 absHeight = Abs32(height);
     rc->dispersionRamp = absHeight + 20;
-    int32 centre = Abs32(s->height * 300 / 45);
+    int32 centre = Abs32(height * 300 / 45);
     rc->dispersionCentre = centre > rc->dispersionRamp ? centre : rc->dispersionRamp;
     int32 steep = absHeight;
     if (steep < 1) steep = 1;
@@ -55,8 +57,8 @@ void ComputeRowConstants(FilterGlobals* g, const FilterSettings* s, RowConstants
     rc->causticSteep = steep;
     rc->causticSlope = 8960 / steep;
     rc->causticFloor = ((35 - steep) * (35 - steep) * 255) / 1225;
-    rc->causticGain = (rc->glass * s->caustic) / 75;
-    rc->tarnishOn = s->tarnish != 0;
+    rc->causticGain = (rc->glass * LimitSetting(s->caustic, 0, kMaxCausticSetting)) / 75;
+    rc->tarnishOn = LimitSetting(s->tarnish, 0, kMaxTarnishSetting) != 0;
     rc->blendMode = s->blendMode;
 }
 
@@ -130,7 +132,10 @@ int32 GlassLight(const FilterGlobals* g, const RowConstants& rc, int32 back, int
     if (t < 0) return 0;
     int32 depth = Abs32(g->ProfileTable[kProfileEntries - 1] - h00);
     if (depth > rc.depthScale) depth = rc.depthScale;
-    int32 light = (t * depth) / rc.depthScale;
+    // In 64 bits, as every product of a height-field slope and more than one
+    // factor in the shading: the steepest cells 16 bits hold (a large height
+    // from a file) overflow 32. The quotient is at most t.
+    int32 light = (int32)(((int64_t)t * depth) / rc.depthScale);
     if (light > 256) light = (((light - 256) * 171) >> 8) + 256;
     return light;
 }
@@ -140,7 +145,7 @@ int32 GlassLight(const FilterGlobals* g, const RowConstants& rc, int32 back, int
 void StartShadingPass(FilterGlobals* g) {
     const FilterSettings* s = Settings(g);
     FillEnvironmentTables(g);
-    g->reflectAmount = s->reflection * 256 / 100;
+    g->reflectAmount = LimitSetting(s->reflection, 0, kMaxWeightSetting) * 256 / 100;
     g->reflectKeep = 256 - g->reflectAmount;
     int32* lastEnvV = LastEnvV(g);
     if (lastEnvV != nullptr) {
@@ -176,8 +181,10 @@ void ShadeRow(FilterGlobals* g, int32 y) {
     g->lastEnvU = 16;
     if (rc.tarnishOn) ComputeTarnishRow(g, y);
 
-    const LightKernels light1 = {&g->light1, &g->light1Diagonal, &g->light1Cross, s->light1Lift};
-    const LightKernels light2 = {&g->light2, &g->light2Diagonal, &g->light2Cross, s->light2Lift};
+    const LightKernels light1 = {&g->light1, &g->light1Diagonal, &g->light1Cross,
+                                 LimitSetting(s->light1Lift, -kMaxLightLift, kMaxLightLift)};
+    const LightKernels light2 = {&g->light2, &g->light2Diagonal, &g->light2Cross,
+                                 LimitSetting(s->light2Lift, -kMaxLightLift, kMaxLightLift)};
     ShadingTerms t = {};
     const int16* row0 = field + (intptr_t)y * g->fieldStride;
     const int16* row1 = row0 + g->fieldStride;

@@ -5,6 +5,7 @@
 
 #include <math.h>
 
+#include "../host/setting_limits.h"
 #include "spectral_locus.h"
 
 namespace {
@@ -103,7 +104,7 @@ void BuildCausticSpectrum(FilterGlobals* g) {
 
 void BuildFilmTint(FilterGlobals* g) {
     const FilterSettings* s = Settings(g);
-    int32 keep = ((100 - s->iridescence) * 256) / 100;
+    int32 keep = ((100 - LimitSetting(s->iridescence, 0, kMaxWeightSetting)) * 256) / 100;
     float thickness = (float)((double)s->iriColors * 20.0);
     float thickness2 = (float)((double)thickness * (double)thickness);
     for (int32 a = 0; a < kFilmTintBuckets; a++) {

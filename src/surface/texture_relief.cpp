@@ -4,6 +4,7 @@
 // texture offsets; textureScale sets how many texels one pixel covers.
 #include "texture_relief.h"
 #include "../host/exact_math.h"
+#include "../host/setting_limits.h"
 
 #include <math.h>
 
@@ -76,7 +77,10 @@ void TextureRow(FilterGlobals* g, int32 j) {
     if ((int64_t)g->textureColumnsStart + 2 * (int64_t)W + 2 > g->columnEntries) return;
 
     const int32 step = ComputeTextureStep(g);
-    const int64_t k = ((int64_t)s->textureAmount * (-48)) / step;
+    // Deeper relief than a height cell holds would wrap the cells.
+    const int32 most =
+        step < INT32_MAX / kMaxTextureAmountPerStep ? step * kMaxTextureAmountPerStep : INT32_MAX;
+    const int64_t k = ((int64_t)LimitSetting(s->textureAmount, -most, most) * (-48)) / step;
     const int64_t d = (int64_t)s->previewScale * 16 * 4096;
     if (d == 0) return;
     const int32 th = TexturePeriod(s->textureHeight);

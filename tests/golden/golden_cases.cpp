@@ -145,6 +145,66 @@ void PictureTexture(FilterSettings* s) {
     s->textureAmount = 80;
     s->textureScale = 70;
 }
+// The ends of the dialog's ranges, which limits on stored values must keep.
+void DialogHighs(FilterSettings* s) {
+    s->radius = 100;
+    s->height = 100;
+    s->textureAmount = 100;
+    s->gloss = 100;
+    s->glare = 100;
+    s->reflection = 100;
+    s->glassiness = 100;
+    s->caustic = 100;
+    s->iridescence = 100;
+    s->iriColors = 100;
+    s->tarnish = 100;
+    s->textureScale = 100;
+    s->shape = 13;
+    s->texturePreset = 12;
+    s->blendMode = 12;
+}
+void DialogLows(FilterSettings* s) {
+    s->radius = 2;
+    s->height = -100;
+    s->textureAmount = -100;
+    s->gloss = 0;
+    s->glare = 0;
+    s->reflection = 0;
+    s->glassiness = 0;
+    s->caustic = 0;
+    s->iridescence = 0;
+    s->iriColors = 0;
+    s->tarnish = 0;
+    s->textureScale = 0;
+    s->shape = 1;
+    s->texturePreset = 2;
+    s->blendMode = 2;
+}
+void FullGlassAndMetal(FilterSettings* s) {
+    DialogHighs(s);
+    s->radius = 30;
+    s->blendMode = 1;
+    s->shape = 3;
+    s->texturePreset = 13;
+}
+void FullTarnishDeep(FilterSettings* s) {
+    DialogHighs(s);
+    s->radius = 51;
+    s->height = -100;
+    s->textureAmount = -100;
+    s->blendMode = 11;
+    s->texturePreset = 7;
+}
+void SmallTextureScale(FilterSettings* s) {
+    DialogLows(s);
+    s->texturePreset = 13;
+    s->textureAmount = 100;
+    s->height = 100;
+    s->gloss = 100;
+    s->glare = 1;
+    s->blendMode = 1;
+}
+
 void OutOfRange(FilterSettings* s) {
     s->radius = 1000;
     s->height = -30000;
@@ -184,6 +244,11 @@ const std::vector<GoldenCase> kCases = {
     {"rgb_blobs_cells_seed99", 64, 48, 3, 5, 99, Cells},
     {"rgb_blobs_noise_seed5", 64, 48, 3, 5, 5, Noise},
     {"rgb_disc_out_of_range", 48, 40, 3, 1, 1, OutOfRange},
+    {"rgb_blobs_dialog_highs", 64, 48, 3, 5, 1, DialogHighs, "studio.bmp", nullptr},
+    {"rgb_blobs_dialog_lows", 64, 48, 3, 5, 3, DialogLows, "studio.bmp", nullptr},
+    {"rgb_blobs_full_glass_metal", 64, 48, 3, 5, 1, FullGlassAndMetal, "studio.bmp", "weave.bmp"},
+    {"grey_blobs_full_tarnish_deep", 64, 48, 1, 5, 11, FullTarnishDeep, "studio.bmp", nullptr},
+    {"rgb_softdisc_small_texture_scale", 48, 40, 3, 2, 1, SmallTextureScale, nullptr, "weave.bmp"},
     {"rgb_blobs_environment_picture", 64, 48, 3, 5, 1, PictureEnvironment, "studio.bmp", nullptr},
     {"rgb_blobs_texture_picture", 64, 48, 3, 5, 1, PictureTexture, nullptr, "weave.bmp"},
     {"grey_blobs_both_pictures", 64, 48, 1, 5, 1, PictureTexture, "studio.bmp", "weave.bmp"},
