@@ -12,3 +12,7 @@ int ShowPlatformMessageDialog(const char* resourceName, const char* const texts[
 // the button that closes the dialog.
 typedef int (*MessageObserver)(void* context, const char* resourceName, const char* const texts[3]);
 void ObservePlatformMessages(MessageObserver observer, void* context);
+
+// A stop-icon message box with an OK button and the text; the portable
+// build prints the text to standard error.
+void ShowStopMessage(const char* text);

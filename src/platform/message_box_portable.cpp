@@ -23,3 +23,7 @@ int ShowPlatformMessageDialog(const char* resourceName, const char* const texts[
     }
     return 1;
 }
+
+void ShowStopMessage(const char* text) {
+    fprintf(stderr, "Lustrata: %s\n", text != nullptr ? text : "");
+}

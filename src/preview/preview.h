@@ -16,9 +16,11 @@ void ClampPreviewPan(FilterGlobals* g, int32 scale);
 // fromScale to toScale.
 void KeepPreviewCentre(FilterGlobals* g, int32 fromScale, int32 toScale);
 // One mouse-move step of a preview drag (point in dialog client pixels).
-// Returns true when the view moved and the unfiltered proxy was written to the
-// output buffer, so the dialog should draw it (when previewAvailable is set).
+// Returns true when the view moved, the unfiltered proxy was written to the
+// output buffer and previewAvailable is set: the dialog should then draw it
+// (DrawPreview without erasing).
 bool DragPreviewStep(FilterGlobals* g, Point point);
 
-// The pixel map that describes the proxy's output buffer for displayPixels.
+// The pixel map that describes the proxy's output buffer for displayPixels:
+// version 1, bounds outRect, the image mode, one byte per plane.
 void DescribePreviewPixels(FilterGlobals* g, PSPixelMap* map);

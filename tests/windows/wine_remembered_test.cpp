@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "dialog_driver.h"
 #include "hostlib/host.h"
 #include "host/settings.h"
 #include "plugin_loader.h"
@@ -52,12 +53,11 @@ TEST(WineRememberedPaths, ConfirmedRunWritesThemAndTheNextRunReadsThem) {
     in.planes = 3;
     in.pixels.assign(12 * 6 * 3, 100);
     HostOptions options;
-    options.runParametersSelector = true;  // the user chose the filter: the dialog runs and is confirmed
-    options.playInfo = plugInDialogDisplay;
     HostSession* session = NewHostSession(plugin.entry);
     SetHostParameters(session, &settings, (int32)sizeof settings);
+    // The user chose the filter: the dialog runs and is confirmed.
+    ASSERT_EQ(RunWithDialog(session, in, options, [](DialogDriver& d) { d.Command(3); }), 0);
     HostImage out;
-    ASSERT_EQ(RunHostFilter(session, in, options, &out), 0);
     EXPECT_EQ(ReadValue("ChromeFile"), "C:\\Pics\\chrome.bmp");
     EXPECT_EQ(ReadValue("TextureFile"), "C:\\Pics\\grain.bmp");
     FILE* cached = fopen("C:\\Windows\\Temp\\Lustrata cached settings", "rb");

@@ -1,7 +1,9 @@
 // A host of the plug-in interface: it fills a FilterRecord, offers the
 // handle, buffer, descriptor, progress and abort procedures, serves row
-// windows through advanceState, and calls the module's entry point exactly as
-// an image editor does. Used by the command line and the Windows test host.
+// windows and reduced proxies through advanceState, shows pixels through
+// displayPixels, answers the colour services, and calls the module's entry
+// point exactly as an image editor does. Used by the command line and the
+// Windows test host.
 #pragma once
 #include <stdint.h>
 
@@ -34,6 +36,11 @@ struct HostDescriptorItem {
 // rectangle or plane range).
 enum : int16 { kHostParamErr = -50 };
 
+// How a proxy pixel (a window served at a rate above 1) is made from the
+// block of image pixels it stands for: their mean, rounded, or the block's
+// first pixel.
+enum HostSampling { kHostSampleArea = 0, kHostSampleNearest = 1 };
+
 struct HostOptions {
     Rect filterRect = {0, 0, 0, 0};  // all zero: the whole image
     const uint8* mask = nullptr;     // width * height coverage bytes, or null
@@ -48,9 +55,18 @@ struct HostOptions {
 
     // Descriptor handed to the module at start (null: none).
     const std::vector<HostDescriptorItem>* playDescriptor = nullptr;
-    // Drawing of the dialog's preview; null offers no displayPixels.
-    DisplayPixelsProc displayPixels = nullptr;
-    intptr_t hostWindow = 0;  // the window handed in platformData
+    // Drawing of the dialog's preview: the host's own displayPixels (it
+    // records what it shows, and draws into the device context given where
+    // there is a window system), or a procedure of the caller's.
+    bool offerDisplayPixels = false;
+    DisplayPixelsProc displayPixels = nullptr;  // non-null: offered instead
+    intptr_t hostWindow = 0;                    // the window handed in platformData
+    HostSampling proxySampling = kHostSampleArea;
+    // The colour services' choose-colour request: answered with pickedColour
+    // (components 0..255), or refused with colourPickError.
+    bool offerColorServices = false;
+    int16 pickedColour[3] = {255, 255, 255};
+    int16 colourPickError = 0;
 
     // Test switches.
     int32 bufferAllocationsAllowed = -1;  // host buffers granted, then refused; -1 all
@@ -76,6 +92,28 @@ struct HostExchange {
     Fixed inputRate = 0;
     Fixed maskRate = 0;
     bool maskServed = false;
+};
+
+// What displayPixels was last asked to show: the source rectangle of the
+// pixel map, copied plane by plane (RGB 3 planes, greyscale 1), and where.
+struct HostDisplay {
+    VRect srcRect = {0, 0, 0, 0};
+    VRect bounds = {0, 0, 0, 0};
+    int32 imageMode = 0;
+    int32 dstRow = 0;
+    int32 dstCol = 0;
+    intptr_t platformContext = 0;
+    HostImage image;
+};
+
+// One request the colour services received, as the module filled it in.
+struct HostColourRequest {
+    int32 infoSize = 0;
+    int16 selector = 0;
+    int16 sourceSpace = 0;
+    int16 resultSpace = 0;
+    int16 components[4] = {0, 0, 0, 0};
+    std::string prompt;  // the picker prompt, from its length byte
 };
 
 struct HostProgressReport {
@@ -121,9 +159,25 @@ const std::vector<HostExchange>& HostExchanges(const HostSession* session);
 const std::vector<HostProgressReport>& HostProgressReports(const HostSession* session);
 // The descriptor the module recorded at finish (empty when none).
 std::vector<HostDescriptorItem> HostRecordedDescriptor(const HostSession* session);
+// How many times displayPixels drew since the record was prepared, and the
+// last drawing (empty before the first).
+int32 HostDisplayCount(const HostSession* session);
+const HostDisplay& HostLastDisplay(const HostSession* session);
+const std::vector<HostColourRequest>& HostColourRequests(const HostSession* session);
 // Host buffers and handles currently allocated.
 int32 HostBuffersInUse(const HostSession* session);
 int32 HostHandlesInUse(const HostSession* session);
 // The module's data value (the handle of its global block, 0 before the
 // first call).
 intptr_t HostDataValue(const HostSession* session);
+
+// Samples window (in the reduced coordinates of rate, 16.16) of the image
+// as the host serves windows: every plane, padding as the record's padding
+// fields give it (-1 replicates the edge). Returns 0 or kHostParamErr.
+int16 SampleHostImage(const HostImage& image, Rect window, Fixed rate, int16 padding, HostSampling sampling,
+                      HostImage* out);
+
+// A plain top-level window to own the module's dialogs, for platformData
+// (0 without a window system); DeleteHostWindow destroys it.
+intptr_t NewHostWindow(const char* title);
+void DeleteHostWindow(intptr_t window);

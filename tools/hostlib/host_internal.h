@@ -1,0 +1,136 @@
+// The host's own records, shared by the files of the host library: the
+// session being driven and the blocks behind handles, buffers and
+// descriptors. Callbacks of the interface carry no context, so the session
+// being driven is module-wide state (one call at a time).
+#pragma once
+#include <signal.h>
+
+#include <set>
+#include <vector>
+
+#include "host.h"
+
+const uint32 kHandleTag = PI_FOURCC('H', 'h', 'n', 'd');
+const uint32 kTypeUnitFloat = PI_FOURCC('U', 'n', 't', 'F');
+const uint32 kTypeEnumerated = PI_FOURCC('e', 'n', 'u', 'm');
+const uint32 kTypeBoolean = PI_FOURCC('b', 'o', 'o', 'l');
+const int32 kBufferSpace = 256 * 1024 * 1024;
+const Fixed kUnitRate = 65536;
+
+// A handle: the master pointer comes first, so a Handle is the block itself.
+struct HandleBlock {
+    char* data;
+    int32 size;
+    int32 locks;
+    uint32 tag;
+};
+
+struct HostBuffer {
+    char* data;
+    int32 size;
+};
+
+// A descriptor item as stored in a descriptor handle: fixed 24 bytes.
+struct StoredItem {
+    uint32 key;
+    uint32 type;
+    uint32 unit;
+    uint32 value;
+    double number;
+};
+
+// The window whose output the module may be writing.
+struct PendingOutput {
+    bool active = false;
+    bool keep = false;  // false: a preview proxy, shown but not kept
+    Rect rect = {0, 0, 0, 0};
+    int16 loPlane = 0;
+    int16 hiPlane = 0;
+    bool fullSize = false;  // served at rate 1, so it can be kept
+};
+
+struct HostSession {
+    EntryPointProc entry = nullptr;
+    FilterRecord record{};
+    intptr_t data = 0;
+    BufferProcs bufferProcs{};
+    HandleProcs handleProcs{};
+    ReadDescriptorProcs readProcs{};
+    WriteDescriptorProcs writeProcs{};
+    PIDescriptorParameters descriptorParameters{};
+    PlatformData platform{};
+
+    std::set<HandleBlock*> handles;
+    std::set<HostBuffer*> buffers;
+
+    // The run in progress.
+    HostImage source;
+    HostImage working;
+    std::vector<uint8> mask;
+    HostOptions options;
+    std::vector<uint8> inBuffer, outBuffer, maskBuffer;
+    PendingOutput pending;
+    bool keepOutput = false;
+    int16 selector = 0;
+    int32 bufferAllocations = 0;
+    int32 abortChecks = 0;
+    int32 advanceCalls = 0;
+    bool barShown = false;
+    int barPercent = -1;  // the percentage the bar shows, -1 before the first
+
+    std::vector<HostExchange> exchanges;
+    std::vector<HostProgressReport> progress;
+    std::vector<HostDescriptorItem> recorded;
+    HostDisplay lastDisplay;
+    int32 displayCount = 0;
+    std::vector<HostColourRequest> colourRequests;
+};
+
+extern HostSession* activeSession;
+extern volatile sig_atomic_t abortRequested;
+
+// Makes this session the one the callbacks serve, for the scope.
+struct ActiveSession {
+    HostSession* previous;
+    explicit ActiveSession(HostSession* s) : previous(activeSession) { activeSession = s; }
+    ~ActiveSession() { activeSession = previous; }
+};
+
+// Handles.
+HandleBlock* BlockOf(Handle h);
+Handle PI_CALL HostNewHandle(int32 size);
+void PI_CALL HostDisposeHandle(Handle h);
+void SetUpHandleProcs(HostSession* s);
+void FreeAllHandles(HostSession* s);
+
+// Buffers.
+void SetUpBufferProcs(HostSession* s);
+void FreeAllBuffers(HostSession* s);
+
+// Descriptors.
+void SetUpDescriptorProcs(HostSession* s);
+Handle StoreItems(const std::vector<StoredItem>& items);
+std::vector<StoredItem> LoadItems(Handle h);
+
+// Progress and abort.
+void PI_CALL HostProgress(int32 done, int32 total);
+Boolean PI_CALL HostTestAbort();
+void EndProgressBar(HostSession* s, bool finished);
+
+// Row windows and proxies.
+int16 PI_CALL HostAdvanceState();
+OSErr ServeWindows(HostSession* s, bool byAdvanceState);
+void CommitPendingOutput(HostSession* s);
+bool EmptyRect(const Rect& r);
+
+// Display and colour services.
+OSErr PI_CALL HostDisplayPixels(const PSPixelMap* source, const VRect* srcRect, int32 dstRow, int32 dstCol,
+                                void* platformContext);
+// Draws rows x cols pixels of planes 1 or 3 (top row first) into the device
+// context at (dstRow, dstCol); does nothing without a window system.
+void DrawHostPixels(const uint8* pixels, int32 rows, int32 cols, int32 planes, int32 dstRow, int32 dstCol,
+                    void* platformContext);
+OSErr PI_CALL HostColorServices(ColorServicesInfo* info);
+OSErr SampleHostPixels(const uint8* pixels, int32 width, int32 height, int32 planes, const Rect& r, int16 lo,
+                       int16 hi, Fixed rate, int16 padding, HostSampling sampling,
+                       std::vector<uint8>* buffer);
