@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "hostlib/host.h"
+#include "host/globals.h"
 #include "host/settings.h"
 #include "pictures/canvas.h"
 #include "plugin_loader.h"
@@ -25,6 +26,7 @@
 namespace {
 
 const UINT kSyncMessage = WM_APP + 17;
+const int32 kNoRenderMark = 12345;
 const char kTextureChooser[] = "Open a texture picture";
 
 LoadedPlugin& Plugin() {
@@ -47,10 +49,6 @@ LRESULT CALLBACK SyncWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-OSErr PI_CALL CountDisplay(const PSPixelMap*, const VRect*, int32, int32, void*) {
-    return noErr;
-}
-
 // What a scenario works with, on the driving thread.
 struct Driver {
     HWND dialog = nullptr;
@@ -61,6 +59,14 @@ struct Driver {
 
     const FilterSettings* Record() const { return (const FilterSettings*)HostParameters(session); }
     FilterSettings* MutableRecord() const { return (FilterSettings*)HostParameters(session); }
+    FilterGlobals* Globals() const {
+        Handle block = (Handle)HostDataValue(session);
+        return block != nullptr ? (FilterGlobals*)*block : nullptr;
+    }
+    // A render resets the row-pass machine; a state no render leaves tells
+    // whether one ran since.
+    void MarkNoRender() { Globals()->passState = kNoRenderMark; }
+    bool Rendered() const { return Globals()->passState != kNoRenderMark; }
 
     // Waits until the dialog has handled everything sent or posted so far.
     void Sync() {
@@ -139,7 +145,7 @@ bool RunDialog(FilterSettings settings, const std::function<void(Driver&)>& scen
     HostOptions options;
     options.runParametersSelector = true;
     options.playInfo = plugInDialogDisplay;
-    options.displayPixels = CountDisplay;
+    options.offerDisplayPixels = true;  // the host draws the preview
 
     WatchContext context = {&d};
     HANDLE thread = CreateThread(nullptr, 0, DriveDialog, &context, 0, nullptr);
@@ -453,23 +459,28 @@ TEST(WinePickers, ChoosingARowChangesTheSettingAndThePickerPicture) {
         int32 value = -1;
         bool pictureShown = false;
         bool pictureBefore = false;
+        bool previewChanged = false;
     };
     // Shape 5, texture 2 and blend 9, by their bitmaps.
     Choice choices[] = {{21, 5, 155}, {17, 2, 188}, {66, 9, 182}};
-    size_t exchangesBefore[3] = {0, 0, 0}, exchangesAfter[3] = {0, 0, 0};
+    bool rendered[3] = {false, false, false};
     const FilterSettings before = Defaults();
     ASSERT_TRUE(RunDialog(before, [&](Driver& d) {
         for (int k = 0; k < 3; ++k) {
             Choice& c = choices[k];
             const std::vector<COLORREF> expected = ResourcePixels(c.bitmap);
             c.pictureBefore = PickerPicture(d, c.picker) == expected;
-            exchangesBefore[k] = HostExchanges(d.session).size();
+            d.MarkNoRender();
+            const std::vector<COLORREF> previewBefore = GrabClient(d.dialog, d.Control(35));
             d.Press(d.CentreOf(c.picker));
             HWND popup = FindPopup();
             if (popup == nullptr) return;
             MoveAndRelease(popup, 20, (c.row - 1) * 36 + 18);
             d.Sync();
-            exchangesAfter[k] = HostExchanges(d.session).size();
+            rendered[k] = d.Rendered();
+            UpdateWindow(d.dialog);
+            d.Sync();
+            c.previewChanged = GrabClient(d.dialog, d.Control(35)) != previewBefore;
             const FilterSettings* s = d.Record();
             c.value = c.picker == 21 ? s->shape : c.picker == 17 ? s->texturePreset : s->blendMode;
             const std::vector<COLORREF> shown = PickerPicture(d, c.picker);
@@ -488,14 +499,15 @@ TEST(WinePickers, ChoosingARowChangesTheSettingAndThePickerPicture) {
         EXPECT_EQ(c.value, c.row) << "picker " << c.picker;
         EXPECT_FALSE(c.pictureBefore) << "picker " << c.picker;
         EXPECT_TRUE(c.pictureShown) << "picker " << c.picker;
-        EXPECT_GE(exchangesAfter[k], exchangesBefore[k]);
+        EXPECT_TRUE(rendered[k]) << "picker " << c.picker << ": the preview is rendered";
+        EXPECT_TRUE(c.previewChanged) << "picker " << c.picker;
     }
 }
 
 TEST(WinePickers, TextureRowThirteenAsksForAFileAndACancelPutsThePresetBack) {
     bool chooserShown = false;
     int32 presetWhileChoosing = -1, presetAfter = -1, controlPicture = 0;
-    size_t exchangesBefore = 0, exchangesAfter = 0;
+    bool rendered = true;
     bool previousPicture = false;
     FilterSettings before = Defaults();
     before.texturePreset = 3;
@@ -503,7 +515,8 @@ TEST(WinePickers, TextureRowThirteenAsksForAFileAndACancelPutsThePresetBack) {
         d.Press(d.CentreOf(17));
         HWND popup = FindPopup();
         if (popup == nullptr) return;
-        exchangesBefore = HostExchanges(d.session).size();
+        const int32 state = d.Globals()->passState;
+        d.MarkNoRender();
         MoveAndRelease(popup, 20, 12 * 36 + 18);
         HWND chooser = FindShownWindow(nullptr, kTextureChooser);
         chooserShown = chooser != nullptr;
@@ -512,7 +525,8 @@ TEST(WinePickers, TextureRowThirteenAsksForAFileAndACancelPutsThePresetBack) {
         PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
         for (int i = 0; i < 200 && IsWindow(chooser); ++i) Sleep(25);
         d.Sync();
-        exchangesAfter = HostExchanges(d.session).size();
+        rendered = d.Rendered();
+        d.Globals()->passState = state;
         presetAfter = d.Record()->texturePreset;
         d.Sync();
         previousPicture = PickerPicture(d, 17) == ResourcePixels(189);
@@ -523,7 +537,7 @@ TEST(WinePickers, TextureRowThirteenAsksForAFileAndACancelPutsThePresetBack) {
     EXPECT_EQ(presetAfter, 3);
     EXPECT_EQ(controlPicture, 1);
     EXPECT_TRUE(previousPicture);
-    EXPECT_EQ(exchangesAfter, exchangesBefore) << "a cancelled choice renders nothing";
+    EXPECT_FALSE(rendered) << "a cancelled choice renders nothing";
 }
 
 // The texture canvas as the well should show it: 64 x 64 from (ox, oy),
