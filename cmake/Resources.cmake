@@ -1,4 +1,4 @@
-# Generated resources: the PiPL, the pictures and the icon (Windows resource
+# Generated resources: the PiPL, the pictures, icons and cursors (Windows resource
 # script inputs) and the built-in pictures as C++ arrays (native build), all
 # written by tools/resgen/resgen.py into the build tree.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -18,11 +18,21 @@ endforeach()
 foreach(number 126 127 131 144 204 206 207)
   list(APPEND LUSTRATA_RESOURCE_FILES ${LUSTRATA_RESOURCE_DIR}/bitmap${number}.bmp)
 endforeach()
+# The main dialog's art (tools/resgen/dialog_art.py): face, slider tracks and
+# thumb, toggle states, light pads, decorations, button pictures; the knob
+# icon and the hand cursors.
+foreach(number 239 120 125 136 139 129 133 140 137 221 138 142 130 135 218 219 240 122
+               148 149 150 151 234 235 236 237 238 223 224 225 228)
+  list(APPEND LUSTRATA_RESOURCE_FILES ${LUSTRATA_RESOURCE_DIR}/bitmap${number}.bmp)
+endforeach()
+foreach(name icon122.ico cursor107.cur cursor108.cur)
+  list(APPEND LUSTRATA_RESOURCE_FILES ${LUSTRATA_RESOURCE_DIR}/${name})
+endforeach()
 
 add_custom_command(
   OUTPUT ${LUSTRATA_RESOURCE_FILES}
   COMMAND Python3::Interpreter ${LUSTRATA_RESGEN} --out ${LUSTRATA_RESOURCE_DIR} --arch ${LUSTRATA_RESOURCE_ARCH}
-  DEPENDS ${LUSTRATA_RESGEN}
+  DEPENDS ${LUSTRATA_RESGEN} ${CMAKE_SOURCE_DIR}/tools/resgen/bitmaps.py ${CMAKE_SOURCE_DIR}/tools/resgen/dialog_art.py
   COMMENT "Generating the module's resources"
   VERBATIM)
 add_custom_target(lustrata_resources DEPENDS ${LUSTRATA_RESOURCE_FILES})

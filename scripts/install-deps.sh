@@ -3,8 +3,13 @@
 # root and something is missing; otherwise only says what is missing.
 set -euo pipefail
 
-packages=(g++ cmake mingw-w64 wine wine32:i386 wine64 xvfb xauth xdotool googletest libgtest-dev
-          libbenchmark-dev libstb-dev libcli11-dev clang clang-format libclang-rt-14-dev python3 git)
+# With --native: only what the native build of the command line needs.
+if [ "${1:-}" = "--native" ]; then
+    packages=(g++ cmake make libstb-dev libcli11-dev googletest libgtest-dev python3)
+else
+    packages=(g++ cmake mingw-w64 wine wine32:i386 wine64 xvfb xauth xdotool googletest libgtest-dev
+              libbenchmark-dev libstb-dev libcli11-dev clang clang-format libclang-rt-14-dev python3 git)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -19,6 +24,6 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 0
 fi
 echo "Installing: ${missing[*]}"
-dpkg --add-architecture i386
+case " ${missing[*]} " in *:i386*) dpkg --add-architecture i386 ;; esac
 apt-get update
 DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

@@ -30,6 +30,11 @@ blend_name() {
     esac
 }
 
+shape_name() {
+    "$lustrata" settings --json | sed -n 's/.*"name": "shape".*"choices": {\(.*\)}}.*/\1/p' |
+        tr ',' '\n' | sed -n "s/^ *\"$1\": \"\(.*\)\"$/\1/p"
+}
+
 texture_name() {
     case $1 in
         1) echo "flat" ;; 2) echo "random walk, sawtooth" ;; 3) echo "random walk, half sine" ;;
@@ -40,25 +45,50 @@ texture_name() {
     esac
 }
 
+logo=$root/examples/logo.png
+shape_look="--look silver --set radius=20"
+
+render_logo() {  # NAME ARGS...
+    name=$1
+    shift
+    "$lustrata" render "$logo" "$out/$name.png" --quiet --seed $seed "$@"
+}
+
 page=$out/README.md
 {
     echo "# Gallery"
     echo
-    echo "The demo sample (\`lustrata demo --size $size --seed $seed\`) with one setting changed from"
-    echo "the default look at a time. Made by \`scripts/make-gallery.sh\`."
+    echo "Made by \`scripts/make-gallery.sh\`: the looks and shapes on the example logo"
+    echo "(\`examples/logo.png\`, 720 x 200), the texture presets and blend modes on the demo"
+    echo "sample (\`lustrata demo --size $size\`). Every picture with \`--seed $seed\`."
     echo
-    echo "## Shapes"
+    echo "## Looks"
     echo
-    echo "Flat texture (\`--set texturePreset=1\`) so that the profile shows alone."
-    echo
-    echo "| Shape | Picture |"
+    echo "| Look | Picture |"
     echo "|---|---|"
 } >"$page"
 
+"$lustrata" looks --json | sed -n 's/.*"name": "\([^"]*\)", "description": "\([^"]*\)".*/\1|\2/p' |
+    while IFS='|' read -r look description; do
+        render_logo "look-$look" --look "$look"
+        echo "| \`--look $look\`: $description | ![$look](look-$look.png) |" >>"$page"
+    done
+
+{
+    echo
+    echo "## Shapes"
+    echo
+    echo "\`$shape_look --set shape=N\`."
+    echo
+    echo "| Shape | Picture |"
+    echo "|---|---|"
+} >>"$page"
+
 n=1
 while [ $n -le 13 ]; do
-    render "shape-$n" --set shape=$n --set texturePreset=1
-    echo "| $n | ![shape $n](shape-$n.png) |" >>"$page"
+    # shellcheck disable=SC2086
+    render_logo "shape-$n" $shape_look --set shape=$n
+    echo "| $n: $(shape_name $n) | ![shape $n](shape-$n.png) |" >>"$page"
     n=$((n + 1))
 done
 

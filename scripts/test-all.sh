@@ -68,6 +68,13 @@ fi
 step "Native build (Release)"
 if build build -DCMAKE_BUILD_TYPE=Release; then run_ctest build; else fail "native build"; fi
 
+step "README examples"
+if [ -x "$root/build/tools/lustrata" ] && "$root/scripts/check-readme-examples.sh"; then
+    passed=$((passed + 1))
+else
+    fail "README examples (scripts/check-readme-examples.sh)"
+fi
+
 step "32-bit Windows build"
 if build build-win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake"; then
     run_ctest build-win32

@@ -158,10 +158,10 @@ TEST_F(CliLooks, EveryFieldAPresetCarriesSurvivesWriteAndShow) {
     std::string args = "preset write look.q9q";
     for (const Field& f : fields) {
         EXPECT_NE(JsonField(defaults, f.name), f.shown) << f.name << " must differ from its default";
-        args += std::string(" --set ") + f.name + "=" + f.value;
+        args += std::string(" --set-raw ") + f.name + "=" + f.value;
     }
     // A field that presets do not carry comes back as its default.
-    Ok(args + " --set previewScale=7");
+    Ok(args + " --set-raw previewScale=7");
     EXPECT_EQ(stdout_, "");
     Ok("preset show look.q9q");
     for (const Field& f : fields) EXPECT_EQ(JsonField(stdout_, f.name), f.shown) << f.name;

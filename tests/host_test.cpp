@@ -243,6 +243,15 @@ TEST(Host, ColourServicesAnswerTheChooseColourRequest) {
     HostSession* s = NewHostSession(StandIn);
     ASSERT_EQ(PrepareHostRecord(s, Ramp(2, 2), HostOptions{}), noErr);
     EXPECT_EQ(HostRecord(s)->colorServices, nullptr);
+    // A block shorter than the 32-bit layout is refused and left alone.
+    HostOptions options;
+    options.offerColorServices = true;
+    ASSERT_EQ(PrepareHostRecord(s, Ramp(2, 2), options), noErr);
+    ColorServicesInfo info{};
+    info.infoSize = 20;
+    info.colorComponents[0] = 7;
+    EXPECT_EQ(HostRecord(s)->colorServices(&info), kHostParamErr);
+    EXPECT_EQ(info.colorComponents[0], 7);
     DeleteHostSession(s);
 }
 

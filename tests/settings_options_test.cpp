@@ -48,7 +48,7 @@ TEST(SettingsOptions, GoodValuesLandInTheirFields) {
     for (const Case& c : cases) {
         FilterSettings s = Defaults();
         std::string error;
-        EXPECT_TRUE(ApplySettingOption(&s, c.option, &error)) << c.option << ": " << error;
+        EXPECT_TRUE(ApplyRawSettingOption(&s, c.option, &error)) << c.option << ": " << error;
         EXPECT_TRUE(c.check(s)) << c.option;
     }
 }
@@ -87,7 +87,7 @@ TEST(SettingsOptions, BadOptionsAreRefusedWithWhatIsAccepted) {
         FilterSettings s = Defaults();
         const FilterSettings before = s;
         std::string error;
-        EXPECT_FALSE(ApplySettingOption(&s, c.option, &error)) << c.option;
+        EXPECT_FALSE(ApplyRawSettingOption(&s, c.option, &error)) << c.option;
         EXPECT_NE(error.find(c.expectedInError), std::string::npos) << c.option << " gave: " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
         EXPECT_EQ(memcmp(&s, &before, sizeof s), 0) << c.option << " changed the record";
@@ -97,7 +97,7 @@ TEST(SettingsOptions, BadOptionsAreRefusedWithWhatIsAccepted) {
 TEST(SettingsOptions, JsonHasEveryFieldNameOnceWithItsValue) {
     FilterSettings s = Defaults();
     std::string error;
-    ASSERT_TRUE(ApplySettingOption(&s, "texturePath=C:\\pics\\\"a\".png", &error));
+    ASSERT_TRUE(ApplyRawSettingOption(&s, "texturePath=C:\\pics\\\"a\".png", &error));
     const std::string json = SettingsAsJson(s);
     ASSERT_EQ(json.front(), '{');
     ASSERT_EQ(json[json.size() - 2], '}');

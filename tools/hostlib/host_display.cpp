@@ -63,9 +63,9 @@ OSErr PI_CALL HostColorServices(ColorServicesInfo* info) {
         request.prompt.assign((const char*)prompt + 1, prompt[0]);
     }
     s->colourRequests.push_back(request);
-    if (info->infoSize != (int32)sizeof(ColorServicesInfo) ||
-        info->selector != plugIncolorServicesChooseColor)
-        return kHostParamErr;
+    // The block is 36 bytes in 32-bit builds; a 64-bit module may give that
+    // size or its own (wider pointers), both are read through the same record.
+    if (info->infoSize < 36 || info->selector != plugIncolorServicesChooseColor) return kHostParamErr;
     // A refusal leaves the block as it came.
     if (s->options.colourPickError != noErr) return s->options.colourPickError;
     for (int k = 0; k < 3; ++k) info->colorComponents[k] = s->options.pickedColour[k];

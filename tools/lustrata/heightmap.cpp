@@ -19,6 +19,32 @@ Boolean PI_CALL AbortWhenInterrupted() {
 
 }  // namespace
 
+void NormalizeHeights(const std::vector<int16_t>& cells, int32_t width, int32_t height,
+                      std::vector<uint16_t>* samples) {
+    // The field has a one-cell border around the image. Its cells grow away
+    // from the viewer (a raised bevel has the smaller cells), so the image's
+    // own cells are flipped and stretched: the highest point of the surface
+    // (smallest cell) becomes 65535, the lowest 0.
+    const int32_t stride = width + 2;
+    int lo = 32767, hi = -32768;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const int c = cells[(size_t)(y + 1) * stride + (size_t)(x + 1)];
+            lo = c < lo ? c : lo;
+            hi = c > hi ? c : hi;
+        }
+    }
+    samples->assign((size_t)width * (size_t)height, 0);
+    if (hi <= lo) return;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const int c = cells[(size_t)(y + 1) * stride + (size_t)(x + 1)];
+            (*samples)[(size_t)y * width + x] =
+                (uint16_t)(((int64_t)(hi - c) * 65535 + (hi - lo) / 2) / (hi - lo));
+        }
+    }
+}
+
 bool ComputeHeightField(const Picture& picture, const FilterSettings& s, const std::vector<uint8_t>& mask,
                         std::vector<int16_t>* cells, std::string* error) {
     bool ok = ComputeHeightField(picture.width, picture.height, picture.planes, s, mask, AbortWhenInterrupted,
@@ -41,7 +67,7 @@ int RunHeightmapCommand(const HeightmapCommandOptions& options) {
         ReportError("the height field is written as 16-bit PNG: '" + options.output + "' must end in .png");
         return kExitFailure;
     }
-    bool ready = BuildSettings(options.sets, &settings, &error) && LoadPicture(options.input, &in, &error) &&
+    bool ready = BuildLook(options.look, &settings, &error) && LoadPicture(options.input, &in, &error) &&
                  ChooseSelection(options.mask, in, &mask, &error);
     if (!ready) {
         ReportError(error);
@@ -53,14 +79,23 @@ int RunHeightmapCommand(const HeightmapCommandOptions& options) {
         return kExitFailure;
     }
     if (options.haveSeed) FixClock(options.seed);
+    StoreLookPictures(settings);  // a texture picture shapes the relief
     std::vector<int16_t> cells;
     std::vector<uint8_t> bytes;
     bool ok = ComputeHeightField(in, settings, mask, &cells, &error);
     if (ok) {
-        // Signed cells become unsigned samples around the middle value.
-        std::vector<uint16_t> samples(cells.size());
-        for (size_t i = 0; i < cells.size(); ++i) samples[i] = (uint16_t)(cells[i] + 32768);
-        ok = EncodePng16(in.width + 2, in.height + 2, samples, &bytes, &error) && file.Commit(bytes, &error);
+        std::vector<uint16_t> samples;
+        int32_t width = in.width + 2, height = in.height + 2;
+        if (options.normalize) {
+            NormalizeHeights(cells, in.width, in.height, &samples);
+            width = in.width;
+            height = in.height;
+        } else {
+            // Signed cells become unsigned samples around the middle value.
+            samples.resize(cells.size());
+            for (size_t i = 0; i < cells.size(); ++i) samples[i] = (uint16_t)(cells[i] + 32768);
+        }
+        ok = EncodePng16(width, height, samples, &bytes, &error) && file.Commit(bytes, &error);
     }
     if (!ok) {
         file.Discard();

@@ -8,12 +8,14 @@
 
 #include "host/settings.h"
 #include "image_files.h"
+#include "look_options.h"
 
 struct HeightmapCommandOptions {
     std::string input;
     std::string output;
-    std::string mask;  // as for render
-    std::vector<std::string> sets;
+    std::string mask;        // as for render
+    LookOptions look;        // --look, --preset, --set: what shapes the surface
+    bool normalize = false;  // the image's size, stretched to 0..65535
     bool haveSeed = false;
     uint32_t seed = 0;
 };
@@ -23,6 +25,12 @@ struct HeightmapCommandOptions {
 // heights, row by row.
 bool ComputeHeightField(const Picture& picture, const FilterSettings& s, const std::vector<uint8_t>& mask,
                         std::vector<int16_t>* cells, std::string* error);
+
+// The image's own width x height cells of a (W + 2) x (H + 2) field,
+// flipped and stretched so that the surface's highest point (the smallest
+// cell) becomes 65535 and its lowest 0 (all 0 when the field is flat).
+void NormalizeHeights(const std::vector<int16_t>& cells, int32_t width, int32_t height,
+                      std::vector<uint16_t>* samples);
 
 // `lustrata heightmap`; returns the exit code.
 int RunHeightmapCommand(const HeightmapCommandOptions& options);

@@ -12,7 +12,9 @@
 #include "persistence/settings_file.h"
 #include "platform/message_box.h"
 #include "platform/remembered_store.h"
+#include "looks.h"
 #include "settings_options.h"
+#include "user_settings.h"
 
 namespace {
 
@@ -166,12 +168,33 @@ std::string AbsolutePath(const std::string& path) {
     return folder + (path.compare(0, 2, "./") == 0 ? path.substr(2) : path);
 }
 
-bool BuildLook(const LookOptions& options, FilterSettings* s, std::string* error) {
+bool BuildLook(const LookOptions& given, FilterSettings* s, std::string* error) {
     *s = FilterSettings{};
     SetDefaultSettings(s);
+    LookOptions options = given;
+    if (!options.look.empty()) {
+        // A look is its shipped preset file, read as the dialog reads it.
+        const Look* look = FindLook(options.look);
+        if (look == nullptr) {
+            *error = "unknown look '" + options.look + "'; `lustrata looks` lists them";
+            return false;
+        }
+        if (!options.preset.empty()) {
+            *error = "--look and --preset both give a preset; use one of them";
+            return false;
+        }
+        options.preset = LookPresetPath(*look);
+        if (options.pictures.empty()) options.pictures = LooksFolder();
+    }
     if (!options.preset.empty() && !ReadPresetWithPictures(options, s, error)) return false;
+    for (const std::string& set : options.baseSets) {
+        if (!ApplyRawSettingOption(s, set, error)) return false;
+    }
     for (const std::string& set : options.sets) {
         if (!ApplySettingOption(s, set, error)) return false;
+    }
+    for (const std::string& set : options.rawSets) {
+        if (!ApplyRawSettingOption(s, set, error)) return false;
     }
     if (!options.environment.empty()) {
         const std::string path = AbsolutePath(options.environment);

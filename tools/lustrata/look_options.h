@@ -10,11 +10,14 @@
 #include "host/settings.h"
 
 struct LookOptions {
-    std::string preset;             // a settings file, or ""
-    std::string pictures;           // the "environments and textures" folder, or ""
-    std::string environment;        // an environment picture, or ""
-    std::string texture;            // a texture picture (texturePreset 13), or ""
-    std::vector<std::string> sets;  // NAME=VALUE, applied after the preset
+    std::string preset;                 // a settings file, or ""
+    std::string pictures;               // the "environments and textures" folder, or ""
+    std::string environment;            // an environment picture, or ""
+    std::string texture;                // a texture picture (texturePreset 13), or ""
+    std::vector<std::string> sets;      // NAME=VALUE, applied after the preset
+    std::string look;                   // a shipped look's name (its preset file), or ""
+    std::vector<std::string> baseSets;  // raw NAME=VALUE before sets (a file's values, --from)
+    std::vector<std::string> rawSets;   // expert NAME=VALUE for any field, after sets
 };
 
 // Installs an empty private store in place of the system one.

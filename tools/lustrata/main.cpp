@@ -4,14 +4,19 @@
 
 #include <CLI/CLI.hpp>
 
+#include "batch.h"
 #include "canvas_commands.h"
 #include "demo.h"
 #include "heightmap.h"
 #include "host/entry.h"
+#include "looks.h"
 #include "output_file.h"
 #include "preset_commands.h"
 #include "render_command.h"
+#include "seed_option.h"
+#include "settings_command.h"
 #include "settings_options.h"
+#include "user_settings.h"
 
 namespace {
 
@@ -25,8 +30,13 @@ int RunAboutCommand() {
 }
 
 const char* const kSetHelp =
-    "Set a field of the settings record, NAME=VALUE (repeatable). Integers as numbers, colours as "
-    "R,G,B channels 0..65535, light directions as x,y,z, paths as text";
+    "Set a setting, NAME=VALUE (repeatable; `lustrata settings` lists them with their ranges). Blend "
+    "modes also by name, colours as R,G,B channels 0..65535, light directions as x,y,z";
+const char* const kSetRawHelp =
+    "Expert: set any field of the settings record, NAME=VALUE, unchecked (internal fields included)";
+const char* const kSeedHelp =
+    "Fix the module's clock, which seeds the procedural textures, at N seconds (default 1, so that "
+    "renders repeat), or 'clock' for the running clock as in an editor";
 const char* const kMaskHelp =
     "Selection: a greyscale FILE of the image's size (0 unselected, 255 selected), 'alpha' for the "
     "input's alpha, or 'none'. Default: the input's alpha when it has one, else everything";
@@ -41,6 +51,7 @@ const char* const kPicturesHelp =
 // the commands that take them.
 void AddLookOptions(CLI::App* command, LookOptions* look, bool pictures, bool preset) {
     if (preset) {
+        command->add_option("--look", look->look, "Start from a shipped look by name (`lustrata looks`)");
         command->add_option("--preset", look->preset, kPresetHelp);
         command->add_option("--pictures", look->pictures, kPicturesHelp);
     }
@@ -51,6 +62,7 @@ void AddLookOptions(CLI::App* command, LookOptions* look, bool pictures, bool pr
                             "Texture picture FILE (Windows bitmap, PNG or JPEG); sets texturePreset 13");
     }
     command->add_option("--set", look->sets, kSetHelp)->allow_extra_args(false);
+    command->add_option("--set-raw", look->rawSets, kSetRawHelp)->allow_extra_args(false);
 }
 
 bool IsCommand(const CLI::App& app, const std::string& name) {
@@ -68,21 +80,41 @@ int main(int argc, char** argv) {
                  "lustrata"};
     app.set_version_flag("--version", "Lustrata 4.0");
     app.require_subcommand(1);
-    app.footer("Settings names for --set: " + SettingOptionNames());
+    app.footer("Settings for --set: " + UserSettingNames() + " (`lustrata settings` explains them)");
 
     app.add_subcommand("about", "Show the module's about text");
+    std::string seed;
+
+    bool settingsJson = false;
+    CLI::App* settingsCmd =
+        app.add_subcommand("settings", "List every setting: meaning, range, default and choices");
+    settingsCmd->add_flag("--json", settingsJson, "As JSON");
+
+    bool looksJson = false, writeLookPresets = false;
+    CLI::App* looksCmd = app.add_subcommand("looks", "List the looks that ship (use one with --look NAME)");
+    looksCmd->add_flag("--json", looksJson, "As JSON");
+    looksCmd->add_flag("--write-presets", writeLookPresets,
+                       "Write every look's preset file into the looks folder (for the project's generator)");
 
     RenderCommandOptions render;
-    CLI::App* renderCmd = app.add_subcommand("render", "Apply the filter to an image file");
-    renderCmd->add_option("INPUT", render.input, "Input picture (PNG, JPEG, BMP, TGA, PNM)")->required();
-    renderCmd->add_option("OUTPUT", render.output, "Output picture (.png, .bmp, .tga, .jpg)")->required();
+    BatchOptions batch;
+    CLI::App* renderCmd = app.add_subcommand(
+        "render", "Apply the filter to an image file (INPUT OUTPUT), or to several into --output-dir");
+    renderCmd
+        ->add_option("FILES", batch.files,
+                     "INPUT OUTPUT, or with --output-dir the inputs (PNG, JPEG, BMP, TGA, PNM)")
+        ->required();
+    renderCmd->add_option("--output-dir", batch.outputDir, "Render every input into this folder");
+    renderCmd->add_option("--name", batch.namePattern,
+                          "Output name in --output-dir: {stem}, {name}, {ext} replaced (default {stem}.png)");
+    renderCmd->add_option("--jobs", batch.jobs, "Renders at once (default: one per core)")
+        ->check(CLI::PositiveNumber);
     renderCmd->add_option("--mask", render.mask, kMaskHelp);
     renderCmd->add_option("--rect", render.rect,
                           "Filter rectangle LEFT,TOP,RIGHT,BOTTOM (default: whole image)");
     renderCmd->add_flag("!--no-automask", render.autoMask, "Do not mask the output by the selection");
     AddLookOptions(renderCmd, &render.look, true, true);
-    CLI::Option* renderSeed = renderCmd->add_option(
-        "--seed", render.seed, "Fix the module's clock to N seconds instead of the time");
+    renderCmd->add_option("--seed", seed, kSeedHelp);
     renderCmd->add_flag("--quiet", render.quiet, "No progress bar");
 
     HeightmapCommandOptions heightmap;
@@ -90,18 +122,18 @@ int main(int argc, char** argv) {
         "heightmap", "Write the bevelled surface's height field as a 16-bit PNG (cell + 32768)");
     heightCmd->add_option("INPUT", heightmap.input, "Input picture")->required();
     heightCmd->add_option("OUTPUT", heightmap.output, "Output .png, (W + 2) x (H + 2) samples")->required();
+    heightCmd->add_flag("--normalize", heightmap.normalize,
+                        "The image's own size, the heights stretched to 0..65535, white high");
     heightCmd->add_option("--mask", heightmap.mask, kMaskHelp);
-    heightCmd->add_option("--set", heightmap.sets, kSetHelp)->allow_extra_args(false);
-    CLI::Option* heightSeed = heightCmd->add_option(
-        "--seed", heightmap.seed, "Fix the module's clock to N seconds instead of the time");
+    AddLookOptions(heightCmd, &heightmap.look, false, true);
+    heightCmd->add_option("--seed", seed, kSeedHelp);
 
     DemoCommandOptions demo;
     CLI::App* demoCmd = app.add_subcommand("demo", "Render a built-in sample with the default look");
     demoCmd->add_option("OUTPUT", demo.output, "Output picture (default lustrata-demo.png)");
     demoCmd->add_option("--size", demo.size, "Size of the sample WIDTHxHEIGHT (default 720x240)");
     AddLookOptions(demoCmd, &demo.look, true, true);
-    CLI::Option* demoSeed =
-        demoCmd->add_option("--seed", demo.seed, "Fix the module's clock to N seconds instead of the time");
+    demoCmd->add_option("--seed", seed, kSeedHelp);
     demoCmd->add_flag("--quiet", demo.quiet, "No progress bar");
 
     CanvasCommandOptions environment;
@@ -117,9 +149,7 @@ int main(int argc, char** argv) {
     textureCmd->add_option("OUTPUT", texture.output, "Output .png")->required();
     textureCmd->add_option("--texture", texture.look.texture, "Texture picture FILE; sets texturePreset 13");
     textureCmd->add_option("--set", texture.look.sets, kSetHelp)->allow_extra_args(false);
-    CLI::Option* textureSeed =
-        textureCmd->add_option("--seed", texture.seed,
-                               "Fix the module's clock to N seconds; the same N as render gives its texture");
+    textureCmd->add_option("--seed", seed, kSeedHelp);
 
     CLI::App* presetCmd = app.add_subcommand("preset", "Show or write a settings file (.q9q)");
     presetCmd->require_subcommand(1);
@@ -132,11 +162,15 @@ int main(int argc, char** argv) {
     CLI::App* writeCmd = presetCmd->add_subcommand("write", "Write a settings file (version 31) of a look");
     writeCmd->add_option("FILE", writePath, "Settings file to write")->required();
     AddLookOptions(writeCmd, &writeLook, true, true);
+    std::string writeFrom;
+    writeCmd->add_option("--from", writeFrom,
+                         "Start from the JSON that `preset show` printed (its settings and pictures)");
 
     // A word that is no command would otherwise be reported as a missing one.
     if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {
-        ReportError(std::string("unknown command '") + argv[1] +
-                    "'; commands: about, render, heightmap, demo, environment, texture, preset");
+        ReportError(
+            std::string("unknown command '") + argv[1] +
+            "'; commands: about, settings, looks, render, heightmap, demo, environment, texture, preset");
         return 2;
     }
     try {
@@ -149,25 +183,25 @@ int main(int argc, char** argv) {
     }
 
     if (app.got_subcommand("about")) return RunAboutCommand();
+    if (settingsCmd->parsed()) return RunSettingsCommand(settingsJson);
+    if (looksCmd->parsed() && !writeLookPresets) return RunLooksCommand(looksJson);
+    std::string seedError;
+    if (!ApplySeedOption(seed, &seedError)) {
+        ReportError(seedError);
+        return 2;
+    }
     InstallInterruptHandler();
     // Every command keeps its remembered paths to itself: nothing an earlier
     // interactive run remembered reaches it, and nothing it does is kept.
     UsePrivatePictureStore();
-    if (renderCmd->parsed()) {
-        render.haveSeed = renderSeed->count() > 0;
-        return RunRenderCommand(render);
-    }
-    if (heightCmd->parsed()) {
-        heightmap.haveSeed = heightSeed->count() > 0;
-        return RunHeightmapCommand(heightmap);
-    }
+    // The clock is fixed above, before any look is read: reading a preset
+    // regenerates its texture from the module's generator.
+    if (looksCmd->parsed()) return RunWriteLookPresets();
+    if (renderCmd->parsed()) return RunRenderFiles(batch, render);
+    if (heightCmd->parsed()) return RunHeightmapCommand(heightmap);
     if (environmentCmd->parsed()) return RunEnvironmentCommand(environment);
-    if (textureCmd->parsed()) {
-        texture.haveSeed = textureSeed->count() > 0;
-        return RunTextureCommand(texture);
-    }
+    if (textureCmd->parsed()) return RunTextureCommand(texture);
     if (showCmd->parsed()) return RunPresetShowCommand(showPath);
-    if (writeCmd->parsed()) return RunPresetWriteCommand(writePath, writeLook);
-    demo.haveSeed = demoSeed->count() > 0;
+    if (writeCmd->parsed()) return RunPresetWriteCommand(writePath, writeLook, writeFrom);
     return RunDemoCommand(demo);
 }

@@ -8,6 +8,7 @@
 #include "module_workspace.h"
 #include "output_file.h"
 #include "persistence/settings_file.h"
+#include "preset_pictures.h"
 #include "render_command.h"
 #include "settings_options.h"
 
@@ -25,14 +26,52 @@ int RunPresetShowCommand(const std::string& path) {
         ReportError(error);
         return kExitFailure;
     }
-    fputs(SettingsAsJson(settings).c_str(), stdout);
+    PresetPictureNames names;
+    if (!ReadPresetPictureNames(path, &names, &error)) {
+        ReportError(error);
+        return kExitFailure;
+    }
+    // The record's fields, then the pictures the file names (as the module
+    // looks for them in its "environments and textures" folder).
+    std::string json = SettingsAsJson(settings);
+    json.resize(json.rfind('}'));
+    while (!json.empty() && (json.back() == '\n' || json.back() == ' ')) json.pop_back();
+    json += ",\n  \"pictures\": {\"environment\": \"" + names.environment + "\", \"texture\": \"" +
+            names.texture + "\"}\n}\n";
+    fputs(json.c_str(), stdout);
     return kExitOk;
 }
 
-int RunPresetWriteCommand(const std::string& path, const LookOptions& look) {
+int RunPresetWriteCommand(const std::string& path, const LookOptions& given, const std::string& from) {
     std::string error;
     FilterSettings settings;
+    LookOptions look = given;
+    const std::string folder = PictureFolderHolding(path);
+    if (!from.empty()) {
+        std::string jsonFolder = AbsolutePath(from);
+        jsonFolder = jsonFolder.substr(0, jsonFolder.find_last_of('/') + 1);
+        std::string picturesFolder = look.pictures.empty() ? "" : AbsolutePath(look.pictures);
+        if (!picturesFolder.empty() && picturesFolder.back() != '/') picturesFolder += '/';
+        if (!ReadPresetJson(from, {picturesFolder, folder, jsonFolder}, &look, &error)) {
+            ReportError(error);
+            return kExitFailure;
+        }
+    }
     if (!BuildLook(look, &settings, &error)) {
+        ReportError(error);
+        return kExitFailure;
+    }
+    // The file holds only the pictures' names: the pictures go where the
+    // module looks for them, the "environments and textures" folder that
+    // holds the preset.
+    const bool hasPictures = settings.environmentPath[0] != '\0' ||
+                             (settings.texturePreset == 13 && settings.texturePath[0] != '\0');
+    if (hasPictures && folder.empty()) {
+        fprintf(stderr,
+                "lustrata: note: '%s' is not inside an \"environments and textures\" folder, so its pictures "
+                "stay where they are; it renders with --pictures naming their folder\n",
+                path.c_str());
+    } else if (hasPictures && !CopyPicturesInto(folder, &settings, &error)) {
         ReportError(error);
         return kExitFailure;
     }

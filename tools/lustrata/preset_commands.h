@@ -9,5 +9,7 @@
 int RunPresetShowCommand(const std::string& path);
 
 // `lustrata preset write FILE`: a version-31 settings file of the look
-// (defaults, --preset, --set, --environment, --texture).
-int RunPresetWriteCommand(const std::string& path, const LookOptions& look);
+// (defaults, --from JSON, --preset, --set, --environment, --texture). Its
+// pictures are copied into the "environments and textures" folder that
+// holds FILE, so that the preset loads whole.
+int RunPresetWriteCommand(const std::string& path, const LookOptions& look, const std::string& from = "");

@@ -11,6 +11,7 @@
 #include "output_file.h"
 #include "platform/clock.h"
 #include "settings_options.h"
+#include "user_settings.h"
 
 void ReportError(const std::string& message) {
     fprintf(stderr, "lustrata: %s\n", message.c_str());

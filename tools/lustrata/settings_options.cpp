@@ -339,6 +339,15 @@ std::string JsonValue(const FieldInfo& f, const FilterSettings& s) {
 
 }  // namespace
 
+bool IsRecordField(const std::string& name) {
+    return FindField(name) != nullptr;
+}
+
+std::string FieldValueAsJson(const FilterSettings& s, const std::string& name) {
+    const FieldInfo* f = FindField(name);
+    return f != nullptr ? JsonValue(*f, s) : "null";
+}
+
 std::string SettingOptionNames() {
     std::string names;
     for (const FieldInfo& f : kFields) {
@@ -349,11 +358,11 @@ std::string SettingOptionNames() {
     return names;
 }
 
-bool ApplySettingOption(FilterSettings* s, const std::string& nameEqualsValue, std::string* error) {
+bool ApplyRawSettingOption(FilterSettings* s, const std::string& nameEqualsValue, std::string* error) {
     size_t equals = nameEqualsValue.find('=');
     if (equals == std::string::npos) {
-        *error =
-            "--set needs NAME=VALUE, got '" + nameEqualsValue + "'; accepted names: " + SettingOptionNames();
+        *error = "--set-raw needs NAME=VALUE, got '" + nameEqualsValue +
+                 "'; accepted names: " + SettingOptionNames();
         return false;
     }
     std::string name = nameEqualsValue.substr(0, equals);

@@ -8,6 +8,11 @@ DIR receives:
   bitmap126.bmp ... 144     the pictures of the about box
   bitmap204/206/207.bmp     the built-in environment and texture pictures
   icon148.ico               the alert icon of the message dialogs
+  bitmap239.bmp and others  the main dialog's art (tools/resgen/dialog_art.py):
+                            face, slider tracks, thumb, toggles, light pads,
+                            decorations and button pictures
+  icon122.ico               the light pads' knob
+  cursor107/108.cur         the closed and open hand
   builtin_picture_data.h    the built-in pictures as C++ arrays (native build)
 
 Everything is drawn procedurally and deterministically: the same inputs give
@@ -18,6 +23,12 @@ import argparse
 import math
 import os
 import struct
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from bitmaps import Image, bmp_file, centred_text, clamp, dib, draw_text, icon_file, mix, smoothstep, text_width  # noqa: E402
+import dialog_art  # noqa: E402
 
 # ---------------------------------------------------------------------------
 # PiPL
@@ -85,121 +96,6 @@ def pipl(arch):
 
 # ---------------------------------------------------------------------------
 # Pictures
-
-
-class Image:
-    """Pixels as (r, g, b) tuples, or grey values when grey is set."""
-
-    def __init__(self, width, height, fill, grey=False):
-        self.width = width
-        self.height = height
-        self.grey = grey
-        self.pixels = [[fill] * width for _ in range(height)]
-
-    def set(self, x, y, value):
-        if 0 <= x < self.width and 0 <= y < self.height:
-            self.pixels[y][x] = value
-
-    def get(self, x, y):
-        return self.pixels[y][x]
-
-
-def clamp(value):
-    return max(0, min(255, int(round(value))))
-
-
-def mix(a, b, t):
-    t = max(0.0, min(1.0, t))
-    return tuple(clamp(a[i] + (b[i] - a[i]) * t) for i in range(3))
-
-
-def smoothstep(e0, e1, x):
-    t = max(0.0, min(1.0, (x - e0) / (e1 - e0)))
-    return t * t * (3 - 2 * t)
-
-
-def dib(image):
-    """BITMAPINFOHEADER, colour table (8-bit), rows bottom to top."""
-    bits = 8 if image.grey else 24
-    row_bytes = (image.width * bits // 8 + 3) & ~3
-    rows = []
-    for y in range(image.height - 1, -1, -1):
-        row = bytearray()
-        for x in range(image.width):
-            p = image.get(x, y)
-            if image.grey:
-                row.append(p)
-            else:
-                row += bytes((p[2], p[1], p[0]))
-        row += b"\0" * (row_bytes - len(row))
-        rows.append(bytes(row))
-    colours = 256 if image.grey else 0
-    header = struct.pack("<IiiHHIIiiII", 40, image.width, image.height, 1, bits, 0,
-                         row_bytes * image.height, 2835, 2835, colours, 0)
-    table = b"".join(bytes((i, i, i, 0)) for i in range(colours))
-    return header + table + b"".join(rows)
-
-
-def bmp_file(image):
-    info = dib(image)
-    colours = 256 if image.grey else 0
-    offset = 14 + 40 + 4 * colours
-    return struct.pack("<2sIHHI", b"BM", 14 + len(info), 0, 0, offset) + info
-
-
-# A 5 x 7 pixel font for the words of the about box.
-FONT = {
-    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
-    "C": ["01110", "10001", "10000", "10000", "10000", "10001", "01110"],
-    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
-    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
-    "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
-    "G": ["01110", "10001", "10000", "10111", "10001", "10001", "01111"],
-    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
-    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
-    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
-    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
-    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
-    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
-    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
-    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
-    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
-    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
-    "W": ["10001", "10001", "10001", "10101", "10101", "10101", "01010"],
-    "0": ["01110", "10001", "10011", "10101", "11001", "10001", "01110"],
-    "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
-    ".": ["00000", "00000", "00000", "00000", "00000", "01100", "01100"],
-    " ": ["00000"] * 7,
-}
-
-
-def text_width(text, scale):
-    return (len(text) * 6 - 1) * scale
-
-
-def draw_text(image, text, left, top, scale, colour_at):
-    """colour_at(u, v) gives the colour at (0..1, 0..1) inside the glyph box."""
-    height = 7 * scale
-    for index, ch in enumerate(text):
-        glyph = FONT[ch]
-        for gy in range(7):
-            for gx in range(5):
-                if glyph[gy][gx] != "1":
-                    continue
-                for sy in range(scale):
-                    for sx in range(scale):
-                        x = left + (index * 6 + gx) * scale + sx
-                        y = top + gy * scale + sy
-                        image.set(x, y, colour_at((x - left) / max(1, text_width(text, scale)),
-                                                  (y - top) / max(1, height - 1)))
-
-
-def centred_text(image, text, top, scale, colour_at):
-    draw_text(image, text, (image.width - text_width(text, scale)) // 2, top, scale, colour_at)
 
 
 WHITE = (255, 255, 255)
@@ -387,21 +283,7 @@ def alert_icon():
     for y in list(range(11, 22)) + [24, 25, 26]:
         for x in (15, 16):
             pixels[y][x] = (0, 0, 0, 255)
-    xor_rows = []
-    and_rows = []
-    for y in range(size - 1, -1, -1):
-        xor_rows.append(b"".join(bytes((p[2], p[1], p[0], p[3])) for p in pixels[y]))
-        mask = 0
-        for x in range(size):
-            if pixels[y][x][3] == 0:
-                mask |= 1 << (size - 1 - x)
-        and_rows.append(struct.pack(">I", mask))
-    image = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0,
-                        size * size * 4 + size * 4, 0, 0, 0, 0)
-    image += b"".join(xor_rows) + b"".join(and_rows)
-    header = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(image), 6 + 16)
-    return header + entry + image
+    return icon_file(pixels)
 
 
 # ---------------------------------------------------------------------------
@@ -423,10 +305,29 @@ def write(path, data):
     os.replace(tmp, path)
 
 
+def write_mockup(folder, dialog_bitmaps, builtin):
+    import mockup
+    from bitmaps import png_file
+
+    os.makedirs(folder, exist_ok=True)
+    texture = Image(64, 64, WHITE)
+    for y in range(64):
+        for x in range(64):
+            g = builtin[207].get(x + 96, y + 120)
+            texture.set(x, y, (g, g, g))
+    image, texts = mockup.mockup(dialog_bitmaps, builtin[204], texture)
+    write(os.path.join(folder, "face.png"), png_file(image))
+    write(os.path.join(folder, "sheet.png"), png_file(mockup.sheet(dialog_bitmaps)))
+    lines = ["%s\t%d\t%d\t#%02x%02x%02x\t%s" % (g, x, y, c[0], c[1], c[2], t) for g, x, y, c, t in texts]
+    write(os.path.join(folder, "texts.tsv"), ("\n".join(lines) + "\n").encode("ascii"))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", required=True)
     parser.add_argument("--arch", choices=("x86", "x64"), default="x86")
+    parser.add_argument("--mockup", metavar="DIR",
+                        help="also write a mock-up of the dialog's face (PNG and its texts) into DIR")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
 
@@ -436,6 +337,11 @@ def main():
     for number, image in list(about.items()) + list(builtin.items()):
         write(os.path.join(args.out, "bitmap%d.bmp" % number), bmp_file(image))
     write(os.path.join(args.out, "icon148.ico"), alert_icon())
+    files, dialog_bitmaps = dialog_art.art()
+    for name, data in files.items():
+        write(os.path.join(args.out, name), data)
+    if args.mockup:
+        write_mockup(args.mockup, dialog_bitmaps, builtin)
 
     parts = ["// Generated by tools/resgen/resgen.py: the built-in pictures as DIB bytes",
              "// (BITMAPINFOHEADER, colour table, rows bottom to top). Do not edit.",

@@ -1,0 +1,184 @@
+// The batch: checks the pattern and folder, forks one worker per input (up
+// to the job count at once), collects each worker's exit code and messages,
+// and ends with the count of failures.
+#include "batch.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+
+#include "output_file.h"
+
+namespace {
+
+struct Worker {
+    size_t index;    // into the inputs
+    FILE* messages;  // the worker's standard error
+};
+
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void DrawBatchBar(size_t done, size_t total, bool show) {
+    if (!show) return;
+    const int kWidth = 40;
+    const int filled = total == 0 ? kWidth : (int)(done * kWidth / total);
+    char bar[kWidth + 1];
+    for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
+    bar[kWidth] = '\0';
+    fprintf(stderr, "\r[%s] %zu/%zu files", bar, done, total);
+    fflush(stderr);
+}
+
+// Runs one render in a child process; its standard error goes to an
+// anonymous file that the parent prints when the child ends.
+pid_t StartWorker(const RenderCommandOptions& options, FILE* messages) {
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    dup2(fileno(messages), 2);
+    _exit(RunRenderCommand(options));
+}
+
+}  // namespace
+
+bool BatchOutputName(const std::string& pattern, const std::string& input, std::string* name,
+                     std::string* error) {
+    const std::string file = BaseName(input);
+    const size_t dot = file.find_last_of('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
+    const std::string ext = stem.size() == file.size() ? "" : file.substr(dot + 1);
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '{') {
+            const size_t close = pattern.find('}', i);
+            const std::string key = close == std::string::npos ? "" : pattern.substr(i + 1, close - i - 1);
+            if (key != "stem" && key != "name" && key != "ext") {
+                *error = "bad --name '" + pattern + "': only {stem}, {name} and {ext} may be replaced";
+                return false;
+            }
+            out += key == "stem" ? stem : key == "name" ? file : ext;
+            i = close;
+        } else {
+            out += pattern[i];
+        }
+    }
+    if (out.empty() || out.find('/') != std::string::npos || out == "." || out == "..") {
+        *error = "bad --name '" + pattern + "': it must give a file name without a folder";
+        return false;
+    }
+    *name = out;
+    return true;
+}
+
+int RunRenderFiles(const BatchOptions& batch, RenderCommandOptions options) {
+    if (batch.outputDir.empty()) {
+        if (batch.files.size() != 2) {
+            ReportError("render takes INPUT OUTPUT, or several inputs with --output-dir DIR");
+            return 2;
+        }
+        options.input = batch.files[0];
+        options.output = batch.files[1];
+        return RunRenderCommand(options);
+    }
+    struct stat st;
+    if (stat(batch.outputDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        ReportError("--output-dir '" + batch.outputDir + "' is not a folder");
+        return kExitFailure;
+    }
+    // Every output name first: two inputs must not write one file.
+    std::vector<std::string> outputs;
+    std::set<std::string> seen;
+    for (const std::string& input : batch.files) {
+        std::string name, error;
+        if (!BatchOutputName(batch.namePattern, input, &name, &error)) {
+            ReportError(error);
+            return 2;
+        }
+        const std::string path = batch.outputDir + (batch.outputDir.back() == '/' ? "" : "/") + name;
+        if (!seen.insert(path).second) {
+            ReportError("two inputs would both be written to '" + path +
+                        "'; give --name a pattern that tells them apart");
+            return 2;
+        }
+        outputs.push_back(path);
+    }
+    long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    const size_t jobs = batch.jobs > 0 ? (size_t)batch.jobs : (size_t)(cores > 0 ? cores : 1);
+    const bool bar = !options.quiet && isatty(2);
+    options.quiet = true;  // the batch draws one bar for all
+
+    std::map<pid_t, Worker> running;
+    size_t next = 0, done = 0, failures = 0;
+    DrawBatchBar(0, batch.files.size(), bar);
+    while ((next < batch.files.size() || !running.empty()) && !gInterrupted) {
+        while (next < batch.files.size() && running.size() < jobs && !gInterrupted) {
+            FILE* messages = tmpfile();
+            RenderCommandOptions one = options;
+            one.input = batch.files[next];
+            one.output = outputs[next];
+            const pid_t pid = messages != nullptr ? StartWorker(one, messages) : -1;
+            if (pid < 0) {
+                if (messages != nullptr) fclose(messages);
+                if (running.empty()) {
+                    ReportError(std::string("cannot start a worker: ") + strerror(errno));
+                    return kExitFailure;
+                }
+                break;  // wait for a worker to end, then try again
+            }
+            running[pid] = Worker{next, messages};
+            ++next;
+        }
+        int status = 0;
+        const pid_t pid = waitpid(-1, &status, 0);
+        if (pid < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        auto found = running.find(pid);
+        if (found == running.end()) continue;
+        const Worker w = found->second;
+        running.erase(found);
+        ++done;
+        const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        // The worker's own lines, then which file failed.
+        std::string text;
+        rewind(w.messages);
+        char chunk[4096];
+        size_t got;
+        while ((got = fread(chunk, 1, sizeof chunk, w.messages)) > 0) text.append(chunk, got);
+        fclose(w.messages);
+        if (bar) fputs("\r\033[K", stderr);
+        if (!ok) {
+            ++failures;
+            if (text.empty()) text = "lustrata: the render ended abnormally\n";
+            fprintf(stderr, "%s: %s", batch.files[w.index].c_str(),
+                    text.compare(0, 10, "lustrata: ") == 0 ? text.c_str() + 10 : text.c_str());
+        } else {
+            fputs(text.c_str(), stderr);
+        }
+        DrawBatchBar(done, batch.files.size(), bar);
+    }
+    for (auto& r : running) {
+        waitpid(r.first, nullptr, 0);
+        fclose(r.second.messages);
+    }
+    if (bar) fputc('\n', stderr);
+    if (gInterrupted) {
+        ReportError("interrupted; " + std::to_string(done) + " of " + std::to_string(batch.files.size()) +
+                    " files done");
+        return kExitInterrupted;
+    }
+    const size_t total = batch.files.size();
+    fprintf(stderr, "lustrata: %zu of %zu files rendered, %zu failed\n", total - failures, total, failures);
+    return failures == 0 ? kExitOk : kExitFailure;
+}

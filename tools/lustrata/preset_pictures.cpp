@@ -1,0 +1,251 @@
+// Preset pictures: names through the module's reader, copies beside the
+// preset, and the JSON of `preset show` read back.
+#include "preset_pictures.h"
+
+#include <ctype.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "image_files.h"
+#include "look_options.h"
+#include "module_workspace.h"
+#include "output_file.h"
+#include "persistence/settings_file.h"
+#include "persistence/settings_internal.h"
+#include "platform/message_box.h"
+#include "platform/remembered_store.h"
+#include "user_settings.h"
+
+namespace {
+
+const char kPictureFolderName[] = "environments and textures/";
+
+// The module asks for a missing picture with "Can't open the KIND file
+// "NAME"."; with a folder that holds nothing, it asks for every name.
+int CollectAskedNames(void* context, const char*, const char* const texts[3]) {
+    PresetPictureNames* names = (PresetPictureNames*)context;
+    const std::string text = texts != nullptr && texts[0] != nullptr ? texts[0] : "";
+    const size_t open = text.find('"'), close = text.rfind('"');
+    if (open == std::string::npos || close <= open) return 1;
+    const std::string name = text.substr(open + 1, close - open - 1);
+    if (text.find(" environment file ") != std::string::npos) names->environment = name;
+    if (text.find(" texture file ") != std::string::npos) names->texture = name;
+    return 1;  // Cancel
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool EndsWithBmp(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& c : ext) c = (char)tolower((unsigned char)c);
+    return ext == ".bmp";
+}
+
+bool CopyOnePicture(const std::string& folder, char* field, std::string* error) {
+    const std::string source = field;
+    char name[kPathFieldSize];
+    char prepared[kPathFieldSize + 8];
+    PictureNameFromPath(field, name);
+    // A converted picture is a bitmap: its own extension gives way to .bmp.
+    char* dot = strrchr(name, '.');
+    if (!EndsWithBmp(source) && dot != nullptr && dot != name) *dot = '\0';
+    if (name[0] == '\0' || !PreparePictureName(name, prepared, sizeof prepared)) {
+        *error = "the picture '" + source + "' has no usable file name";
+        return false;
+    }
+    const std::string target = folder + prepared;
+    if (target.size() >= (size_t)kPathFieldSize) {
+        *error = "the picture path '" + target + "' is too long for a settings record";
+        return false;
+    }
+    if (target != source) {
+        std::vector<uint8_t> bytes;
+        if (EndsWithBmp(source)) {
+            std::ifstream in(source, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (!in.good() && !in.eof()) {
+                *error = "cannot read the picture '" + source + "'";
+                return false;
+            }
+        } else {
+            // The plug-in reads Windows bitmaps only.
+            Picture picture;
+            if (!LoadPicture(source, &picture, error)) return false;
+            picture.alpha.clear();
+            if (!EncodePicture(picture, OutputFormat::Bmp, &bytes, error)) return false;
+        }
+        if (Exists(target)) {
+            std::ifstream in(target, std::ios::binary);
+            std::vector<uint8_t> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (old != bytes) {
+                *error = "'" + target + "' already exists and is another picture; rename '" + source + "'";
+                return false;
+            }
+        } else {
+            OutputFile file;
+            if (!file.Open(target, error) || !file.Commit(bytes, error)) return false;
+        }
+    }
+    memset(field, 0, kPathFieldSize);
+    memcpy(field, target.data(), target.size());
+    return true;
+}
+
+// The raw text of each top-level value of a flat JSON object (arrays and
+// objects as they stand, strings unquoted).
+bool SplitJsonObject(const std::string& text, std::vector<std::pair<std::string, std::string>>* items) {
+    size_t i = text.find('{');
+    if (i == std::string::npos) return false;
+    ++i;
+    auto skip = [&]() {
+        while (i < text.size() && isspace((unsigned char)text[i])) ++i;
+    };
+    auto readString = [&](std::string* out) {
+        if (i >= text.size() || text[i] != '"') return false;
+        ++i;
+        out->clear();
+        while (i < text.size() && text[i] != '"') {
+            if (text[i] == '\\' && i + 1 < text.size()) ++i;
+            *out += text[i++];
+        }
+        if (i >= text.size()) return false;
+        ++i;
+        return true;
+    };
+    for (;;) {
+        skip();
+        if (i < text.size() && text[i] == '}') return true;
+        std::string key, value;
+        if (!readString(&key)) return false;
+        skip();
+        if (i >= text.size() || text[i] != ':') return false;
+        ++i;
+        skip();
+        if (i < text.size() && text[i] == '"') {
+            if (!readString(&value)) return false;
+        } else {
+            int depth = 0;
+            while (i < text.size()) {
+                const char c = text[i];
+                if (c == '[' || c == '{') ++depth;
+                if (c == ']' || c == '}') {
+                    if (depth == 0) break;
+                    --depth;
+                }
+                if (c == ',' && depth == 0) break;
+                value += c;
+                ++i;
+            }
+            while (!value.empty() && isspace((unsigned char)value.back())) value.pop_back();
+        }
+        items->push_back({key, value});
+        skip();
+        if (i < text.size() && text[i] == ',') ++i;
+        if (i >= text.size()) return false;
+    }
+}
+
+// "[1, 2, 3]" as "1,2,3".
+std::string CommaList(const std::string& value) {
+    std::string out;
+    for (char c : value) {
+        if (c != '[' && c != ']' && !isspace((unsigned char)c)) out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string PictureFolderHolding(const std::string& path) {
+    const std::string absolute = AbsolutePath(path);
+    const size_t found = absolute.find(kPictureFolderName);
+    return found == std::string::npos ? "" : absolute.substr(0, found + strlen(kPictureFolderName));
+}
+
+bool ReadPresetPictureNames(const std::string& path, PresetPictureNames* names, std::string* error) {
+    FilterSettings settings;
+    if (!ReadPresetOverDefaults(path, &settings, error)) return false;
+    *names = PresetPictureNames{};
+    SetPrivateStoreValue("EnviroPath", "/nonexistent lustrata folder/");
+    std::unique_ptr<ModuleWorkspace> w = OpenWorkspace(settings, true, error);
+    if (!w) return false;
+    ObservePlatformMessages(CollectAskedNames, names);
+    ReadSettingsFile(w->g(), AbsolutePath(path).c_str(), true);
+    ObservePlatformMessages(nullptr, nullptr);
+    SetPrivateStoreValue("EnviroPath", nullptr);
+    return true;
+}
+
+bool CopyPicturesInto(const std::string& folder, FilterSettings* s, std::string* error) {
+    if (s->environmentPath[0] != '\0' && !CopyOnePicture(folder, s->environmentPath, error)) return false;
+    if (s->texturePreset == 13 && s->texturePath[0] != '\0' && !CopyOnePicture(folder, s->texturePath, error))
+        return false;
+    return true;
+}
+
+bool ReadPresetJson(const std::string& jsonPath, const std::vector<std::string>& pictureFolders,
+                    LookOptions* look, std::string* error) {
+    std::ifstream in(jsonPath, std::ios::binary);
+    if (!in) {
+        *error = "cannot open '" + jsonPath + "'";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::pair<std::string, std::string>> items;
+    if (!SplitJsonObject(text.str(), &items)) {
+        *error = "'" + jsonPath + "' is not the JSON object that `lustrata preset show` prints";
+        return false;
+    }
+    std::vector<std::string> sets;
+    std::string environment, texture;
+    for (const auto& item : items) {
+        const UserSetting* setting = FindUserSetting(item.first);
+        if (setting != nullptr && setting->kind != UserSettingKind::Path) {
+            sets.push_back(item.first + "=" + CommaList(item.second));
+        } else if (item.first == "pictures") {
+            std::vector<std::pair<std::string, std::string>> pictures;
+            if (!SplitJsonObject(item.second, &pictures)) {
+                *error = "'" + jsonPath + "': \"pictures\" is not an object";
+                return false;
+            }
+            for (const auto& p : pictures) {
+                if (p.first == "environment") environment = p.second;
+                if (p.first == "texture") texture = p.second;
+            }
+        }
+    }
+    if (sets.empty()) {
+        *error = "'" + jsonPath + "' holds no settings";
+        return false;
+    }
+    // A file's values, as a preset brings them: unchecked.
+    look->baseSets = sets;
+    for (std::string* name : {&environment, &texture}) {
+        if (name->empty()) continue;
+        std::string found;
+        for (const std::string& folder : pictureFolders) {
+            if (!folder.empty() && Exists(folder + *name)) {
+                found = folder + *name;
+                break;
+            }
+        }
+        if (found.empty()) {
+            *error = "'" + jsonPath + "' names the picture '" + *name +
+                     "', which is in no pictures folder; give it with --environment or --texture, or the "
+                     "folder with --pictures DIR";
+            return false;
+        }
+        std::string& field = name == &environment ? look->environment : look->texture;
+        if (field.empty()) field = found;
+    }
+    return true;
+}
