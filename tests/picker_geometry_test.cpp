@@ -40,6 +40,14 @@ TEST(PickerPopup, HotRowIsTheRowUnderThePointerInsideTheList) {
     }
 }
 
+TEST(PickerPopup, ItemsLeaveRoomForTheNamesAfterTheCheckMark) {
+    EXPECT_EQ(PickerItemBaseWidth(24), 60);
+    EXPECT_EQ(PickerItemBaseWidth(21), 57);
+    EXPECT_EQ(PickerItemBaseWidth(20), 56);
+    EXPECT_EQ(PickerItemBaseWidth(13), 56);  // names are written 52 pixels in
+    EXPECT_EQ(PickerItemBaseWidth(0), 56);
+}
+
 std::string Describe(const WellPiece* pieces, int32 count) {
     std::string s;
     for (int32 i = 0; i < count; ++i) {

@@ -12,3 +12,7 @@ int32 PopupHotRow(int32 x, int32 y, int32 listWidth, int32 itemCount) {
     const int32 row = y / kPickerRowHeight + 1;
     return row > itemCount ? 0 : row;
 }
+
+int32 PickerItemBaseWidth(int32 checkMarkWidth) {
+    return (checkMarkWidth < 20 ? 20 : checkMarkWidth) + 36;
+}

@@ -30,7 +30,7 @@ int32 CurrentChoice(int pickerId) {
 
 BOOL MeasurePickerItem(MEASUREITEMSTRUCT* request) {
     request->itemHeight = kPickerRowHeight;
-    request->itemWidth = LOWORD(GetMenuCheckMarkDimensions()) + 36;
+    request->itemWidth = PickerItemBaseWidth(LOWORD(GetMenuCheckMarkDimensions()));
     const PictureMenuItem* item = ItemByCommand((int32)request->itemID);
     if (item != nullptr && IsBlendItem(item)) {
         const char* name = BlendModeName(item->value);

@@ -396,7 +396,8 @@ TEST(WinePickers, APressOpensTheListAtThePointerKeptOnTheScreen) {
     const int shapeWidth = middle[0].window.right - middle[0].window.left;
     EXPECT_EQ(middle[1].window.right - middle[1].window.left, shapeWidth);
     EXPECT_EQ(middle[2].window.right - middle[2].window.left - shapeWidth, WidestBlendName());
-    EXPECT_EQ(shapeWidth, LOWORD(GetMenuCheckMarkDimensions()) + 36 + 10);
+    const int checkMark = LOWORD(GetMenuCheckMarkDimensions());
+    EXPECT_EQ(shapeWidth, (checkMark < 20 ? 20 : checkMark) + 36 + 10);
 
     ASSERT_TRUE(top.found);
     EXPECT_LT(top.pointer.y - ListHeight(13) / 2, 0);
