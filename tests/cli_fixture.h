@@ -66,7 +66,9 @@ class CliTest : public ::testing::Test {
         }
         std::vector<uint8_t> bytes;
         std::string error;
-        ASSERT_TRUE(EncodePicture(p, OutputFormat::Png, &bytes, &error)) << error;
+        ImageWriteOptions png;
+        png.format = ImageFormat::Png;
+        ASSERT_TRUE(EncodeImage(p, png, &bytes, &error)) << error;
         WriteBytes(Path(name), bytes);
     }
 

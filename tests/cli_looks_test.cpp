@@ -326,7 +326,9 @@ TEST_F(CliLooks, RenderBevelsTheOpaqueShapeOfATransparentPicture) {
     }
     std::vector<uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(EncodePicture(p, OutputFormat::Png, &bytes, &error)) << error;
+    ImageWriteOptions png;
+    png.format = ImageFormat::Png;
+    ASSERT_TRUE(EncodeImage(p, png, &bytes, &error)) << error;
     WriteBytes(Path("shape.png"), bytes);
     Ok("render shape.png out.png --quiet --seed 1");
     const Image in = Load(Path("shape.png"), 4), out = Load(Path("out.png"), 4);

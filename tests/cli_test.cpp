@@ -18,18 +18,20 @@
 #include "output_file.h"
 
 #include <stb/stb_image.h>
+#include <zlib.h>
 
 namespace {
 
-// A PNG signature and header chunk claiming the given size (stb reads the
-// header only to learn the size).
+// A PNG signature and header chunk claiming the given size (the reader
+// checks the size before it looks for pixels).
 std::vector<uint8_t> PngHeaderClaiming(uint32_t w, uint32_t h) {
     std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     for (uint32_t v : {w, h}) {
         for (int shift = 24; shift >= 0; shift -= 8) b.push_back((uint8_t)(v >> shift));
     }
     for (uint8_t v : {8, 0, 0, 0, 0}) b.push_back(v);
-    for (int k = 0; k < 4; ++k) b.push_back(0);  // CRC, not checked
+    const uint32_t crc = (uint32_t)crc32(0, b.data() + 12, 17);
+    for (int shift = 24; shift >= 0; shift -= 8) b.push_back((uint8_t)(crc >> shift));
     return b;
 }
 
@@ -58,8 +60,8 @@ TEST_F(CliTest, RenderFailuresGiveOneLineAndLeaveNoOutput) {
     const Case cases[] = {
         {"render missing.png out.png", "missing.png"},
         {"render junk.png out.png", "not a supported picture"},
-        {"render huge.png out.png", "32767"},
-        {"render tall.pgm out.png", "32767"},
+        {"render huge.png out.png", "30000"},
+        {"render tall.pgm out.png", "30000"},
         {"render rgb.png out.gif", "extension"},
         {"render rgb.png out", "extension"},
         {"render rgb.png out.png --mask small-mask.png", "mask"},
@@ -120,7 +122,7 @@ TEST_F(CliTest, RenderKeepsModeSizeAndAlpha) {
         {3, true, "out.tga", 4, "--no-automask"},
         {3, true, "out.bmp", 4, "--rect 1,1,6,4"},
         {3, true, "out.jpg", 3, "--mask alpha"},
-        {1, false, "out.jpeg", 3, "--mask mask.png"},  // stb writes JPEG as YCbCr
+        {1, false, "out.jpeg", 1, "--mask mask.png"},  // grey JPEG stays grey
     };
     WritePicture("mask.png", 7, 5, 1, false);
     for (const Case& c : cases) {
@@ -166,7 +168,7 @@ TEST(Png16, RoundTripsThroughStbImage) {
         samples.back() = 65535;
         std::vector<uint8_t> png;
         std::string error;
-        ASSERT_TRUE(EncodePng16(c.w, c.h, samples, &png, &error)) << error;
+        ASSERT_TRUE(EncodeGrey16Png(c.w, c.h, samples, ImageWriteOptions{}, &png, &error)) << error;
         ASSERT_TRUE(stbi_is_16_bit_from_memory(png.data(), (int)png.size()));
         int w = 0, h = 0, n = 0;
         stbi_us* back = stbi_load_16_from_memory(png.data(), (int)png.size(), &w, &h, &n, 0);
@@ -179,14 +181,14 @@ TEST(Png16, RoundTripsThroughStbImage) {
     }
     std::vector<uint8_t> png;
     std::string error;
-    EXPECT_FALSE(EncodePng16(2, 2, std::vector<uint16_t>(3), &png, &error));
+    EXPECT_FALSE(EncodeGrey16Png(2, 2, std::vector<uint16_t>(3), ImageWriteOptions{}, &png, &error));
 }
 
 TEST_F(CliTest, InterruptedCommitLeavesNothing) {
     OutputFile file;
     std::string error;
     ASSERT_TRUE(file.Open(Path("out.png"), &error)) << error;
-    EXPECT_EQ(Files().size(), 1u);  // the temporary file
+    EXPECT_LE(Files().size(), 1u);  // an unnamed temporary file, or a named one
     gInterrupted = 1;
     EXPECT_FALSE(file.Commit({1, 2, 3}, &error));
     gInterrupted = 0;

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 
 #include "golden/golden_cases.h"
@@ -13,6 +14,8 @@
 #include "heightmap.h"
 #include "platform/clock.h"
 #include "platform/remembered_store.h"
+
+#include <stb/stb_image.h>
 
 namespace {
 
@@ -94,14 +97,15 @@ TEST(GoldenHeightmaps, CommandWritesTheComputedCells) {
     UnfixClock();
     std::vector<uint16_t> samples(cells.size());
     for (size_t i = 0; i < cells.size(); ++i) samples[i] = (uint16_t)(cells[i] + 32768);
-    std::vector<uint8_t> expected;
-    ASSERT_TRUE(EncodePng16(c.width + 2, c.height + 2, samples, &expected, &error)) << error;
-    FILE* f = fopen(out.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    std::vector<uint8_t> written(expected.size() + 16);
-    written.resize(fread(written.data(), 1, written.size(), f));
-    fclose(f);
-    EXPECT_EQ(written, expected);
+    // Compared as decoded samples: the PNG's compression may change.
+    int w = 0, h = 0, n = 0;
+    stbi_us* written = stbi_load_16(out.c_str(), &w, &h, &n, 0);
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(w, c.width + 2);
+    EXPECT_EQ(h, c.height + 2);
+    EXPECT_EQ(n, 1);
+    EXPECT_TRUE(std::equal(samples.begin(), samples.end(), written));
+    stbi_image_free(written);
     for (const std::string& p : {mask, in, out}) unlink(p.c_str());
 }
 

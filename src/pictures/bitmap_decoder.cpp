@@ -72,16 +72,16 @@ struct DibLayout {
     uint64_t pixelBytes;   // bytes of pixel data available from there
 };
 
-bool SizeIsAllowed(int64_t width, int64_t height) {
+bool SizeIsAllowed(int64_t width, int64_t height, int64_t maxPixels) {
     if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
-    return width * height <= kMaxPicturePixels;
+    return width * height <= maxPixels;
 }
 
 // Reads the info or core header, the masks and the colour table of the DIB
 // at dib (size bytes). pixelOffset is the offset of the pixel data from the
 // DIB start when a file header gives it, or -1 when the data follows the
 // colour table directly.
-bool ReadDibLayout(const uint8* dib, size_t size, int64_t pixelOffset, DibLayout* out) {
+bool ReadDibLayout(const uint8* dib, size_t size, int64_t pixelOffset, int64_t maxPixels, DibLayout* out) {
     memset(out, 0, sizeof(*out));
     if (size < 4) return false;
     const uint32 headerSize = Read32(dib);
@@ -115,7 +115,7 @@ bool ReadDibLayout(const uint8* dib, size_t size, int64_t pixelOffset, DibLayout
         out->topDown = true;
         height = -height;
     }
-    if (!SizeIsAllowed(width, height)) return false;
+    if (!SizeIsAllowed(width, height, maxPixels)) return false;
     out->width = (int32)width;
     out->height = (int32)height;
 
@@ -270,12 +270,12 @@ bool DecodeRunLengths(const DibLayout& d, const uint8* data, Canvas* c) {
     return true;
 }
 
-Canvas* DecodeDibWithOffset(const uint8* dib, size_t size, int64_t pixelOffset) {
+Canvas* DecodeDibWithOffset(const uint8* dib, size_t size, int64_t pixelOffset, int64_t maxPixels) {
     if (dib == nullptr) return nullptr;
     DibLayout* d = (DibLayout*)malloc(sizeof(DibLayout));
     if (d == nullptr) return nullptr;
     Canvas* c = nullptr;
-    if (ReadDibLayout(dib, size, pixelOffset, d)) {
+    if (ReadDibLayout(dib, size, pixelOffset, maxPixels, d)) {
         c = NewCanvas(d->width, d->height);
         if (c != nullptr) {
             const uint8* pixels = dib + d->pixelOffset;
@@ -295,18 +295,20 @@ Canvas* DecodeDibWithOffset(const uint8* dib, size_t size, int64_t pixelOffset) 
 }  // namespace
 
 Canvas* DecodeDib(const uint8* data, size_t size) {
-    return DecodeDibWithOffset(data, size, -1);
+    return DecodeDibWithOffset(data, size, -1, kMaxPicturePixels);
+}
+
+Canvas* DecodeBitmapFile(const uint8* data, size_t size, int64_t maxPixels) {
+    if (data == nullptr || size < kFileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M') return nullptr;
+    const uint64_t offBits = Read32(data + 10);
+    if (offBits < kFileHeaderSize) return nullptr;
+    return DecodeDibWithOffset(data + kFileHeaderSize, size - kFileHeaderSize,
+                               (int64_t)(offBits - kFileHeaderSize), maxPixels);
 }
 
 Canvas* DecodePicture(const uint8* data, size_t size) {
     if (data == nullptr || size < 4) return nullptr;
-    if (data[0] == 'B' && data[1] == 'M') {
-        if (size < kFileHeaderSize + 4) return nullptr;
-        const uint64_t offBits = Read32(data + 10);
-        if (offBits < kFileHeaderSize) return nullptr;
-        return DecodeDibWithOffset(data + kFileHeaderSize, size - kFileHeaderSize,
-                                   (int64_t)(offBits - kFileHeaderSize));
-    }
+    if (data[0] == 'B' && data[1] == 'M') return DecodeBitmapFile(data, size, kMaxPicturePixels);
     return DecodeCompressedPicture(data, size);
 }
 

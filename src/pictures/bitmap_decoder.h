@@ -19,6 +19,10 @@ enum {
 // or a JPEG. Returns a new canvas of the picture's size, or null.
 Canvas* DecodePicture(const uint8* data, size_t size);
 
+// Decodes a bitmap file ("BM") of at most maxPixels pixels (at most
+// kMaxPictureSide a side). Returns a new canvas, or null.
+Canvas* DecodeBitmapFile(const uint8* data, size_t size, int64_t maxPixels);
+
 // Decodes a DIB that starts at its info header (the colour table and the
 // pixels follow it directly). Returns a new canvas, or null.
 Canvas* DecodeDib(const uint8* data, size_t size);

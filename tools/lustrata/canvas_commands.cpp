@@ -56,7 +56,9 @@ int RunCanvasCommand(const CanvasCommandOptions& options, Which which) {
     if (ok) {
         const intptr_t handle =
             which == Which::Environment ? w->settings.environmentCanvas : w->settings.textureCanvas;
-        ok = EncodePicture(PictureOfCanvas(*CanvasFromHandle(handle)), OutputFormat::Png, &bytes, &error) &&
+        ImageWriteOptions png;
+        png.format = ImageFormat::Png;
+        ok = EncodeImage(PictureOfCanvas(*CanvasFromHandle(handle)), png, &bytes, &error) &&
              file.Commit(bytes, &error);
     }
     if (!ok) {

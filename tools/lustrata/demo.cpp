@@ -139,11 +139,11 @@ bool ParseDemoSize(const std::string& text, int* width, int* height, std::string
 
 int RunDemoCommand(const DemoCommandOptions& options) {
     std::string error;
-    OutputFormat format;
+    ImageWriteOptions format;
     FilterSettings settings;
     int w = 0, h = 0;
-    if (!OutputFormatFor(options.output, &format, &error) || !ParseDemoSize(options.size, &w, &h, &error) ||
-        !BuildLook(options.look, &settings, &error)) {
+    if (!ResolveOutputOptions(options.write, options.output, &format, &error) ||
+        !ParseDemoSize(options.size, &w, &h, &error) || !BuildLook(options.look, &settings, &error)) {
         ReportError(error);
         return kExitFailure;
     }
@@ -164,6 +164,6 @@ int RunDemoCommand(const DemoCommandOptions& options) {
         ReportError(error);
         return gInterrupted ? kExitInterrupted : kExitFailure;
     }
-    printf("wrote %s\n", options.output.c_str());
+    if (options.output != "-") printf("wrote %s\n", EscapeControlCharacters(options.output).c_str());
     return kExitOk;
 }

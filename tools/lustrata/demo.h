@@ -7,6 +7,7 @@
 
 #include "image_files.h"
 #include "look_options.h"
+#include "output_options.h"
 
 constexpr int kDemoWidth = 720, kDemoHeight = 240;
 
@@ -17,6 +18,7 @@ struct DemoCommandOptions {
     bool haveSeed = false;
     uint32_t seed = 0;
     bool quiet = false;
+    OutputOptions write;  // --format, --quality, --compression, --background
 };
 
 // The sample: a soft landscape-like gradient, and as its selection the word

@@ -2,8 +2,6 @@
 // with the whole selection in one buffer, and keeps the height field.
 #include "heightmap.h"
 
-#include <ctype.h>
-
 #include <memory>
 
 #include "hostlib/height_field.h"
@@ -61,17 +59,20 @@ int RunHeightmapCommand(const HeightmapCommandOptions& options) {
     FilterSettings settings;
     Picture in;
     std::vector<uint8_t> mask;
-    std::string ext = options.output.size() >= 4 ? options.output.substr(options.output.size() - 4) : "";
-    for (char& c : ext) c = (char)tolower((unsigned char)c);
-    if (ext != ".png") {
-        ReportError("the height field is written as 16-bit PNG: '" + options.output + "' must end in .png");
+    ImageWriteOptions format;
+    OutputOptions png = options.write;
+    png.format = options.output == "-" ? "png" : "";
+    if (!ResolveOutputOptions(png, options.output, &format, &error) || format.format != ImageFormat::Png) {
+        ReportError("the height field is written as 16-bit PNG: " + QuotedName(options.output) +
+                    " must end in .png (or be - for standard output)");
         return kExitFailure;
     }
-    bool ready = BuildLook(options.look, &settings, &error) && LoadPicture(options.input, &in, &error) &&
+    bool ready = BuildLook(options.look, &settings, &error) &&
+                 ReadImageFile(options.input, "input", &in, &error) &&
                  ChooseSelection(options.mask, in, &mask, &error);
     if (!ready) {
         ReportError(error);
-        return kExitFailure;
+        return gInterrupted ? kExitInterrupted : kExitFailure;
     }
     OutputFile file;
     if (!file.Open(options.output, &error)) {
@@ -95,7 +96,7 @@ int RunHeightmapCommand(const HeightmapCommandOptions& options) {
             samples.resize(cells.size());
             for (size_t i = 0; i < cells.size(); ++i) samples[i] = (uint16_t)(cells[i] + 32768);
         }
-        ok = EncodePng16(width, height, samples, &bytes, &error) && file.Commit(bytes, &error);
+        ok = EncodeGrey16Png(width, height, samples, format, &bytes, &error) && file.Commit(bytes, &error);
     }
     if (!ok) {
         file.Discard();

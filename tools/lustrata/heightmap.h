@@ -9,6 +9,7 @@
 #include "host/settings.h"
 #include "image_files.h"
 #include "look_options.h"
+#include "output_options.h"
 
 struct HeightmapCommandOptions {
     std::string input;
@@ -18,6 +19,7 @@ struct HeightmapCommandOptions {
     bool normalize = false;  // the image's size, stretched to 0..65535
     bool haveSeed = false;
     uint32_t seed = 0;
+    OutputOptions write;  // --compression
 };
 
 // Runs the render set-up and passes 0 to 4 over the whole picture with the

@@ -36,6 +36,10 @@ bool CheckSettingsFile(const std::string& path, std::string* error) {
         *error = "the preset '" + path + "' is a folder";
         return false;
     }
+    if (!S_ISREG(st.st_mode)) {  // a FIFO or device would block the read
+        *error = "the preset '" + path + "' is not a regular file";
+        return false;
+    }
     FILE* file = fopen(path.c_str(), "rb");
     if (file == nullptr) {
         *error = "cannot open the preset '" + path + "': " + strerror(errno);

@@ -2,12 +2,15 @@
 // line and hands each subcommand to its own file.
 #include <stdio.h>
 
+#include <new>
+
 #include <CLI/CLI.hpp>
 
 #include "batch.h"
 #include "canvas_commands.h"
 #include "demo.h"
 #include "heightmap.h"
+#include "image_files.h"
 #include "host/entry.h"
 #include "looks.h"
 #include "output_file.h"
@@ -40,6 +43,12 @@ const char* const kSeedHelp =
 const char* const kMaskHelp =
     "Selection: a greyscale FILE of the image's size (0 unselected, 255 selected), 'alpha' for the "
     "input's alpha, or 'none'. Default: the input's alpha when it has one, else everything";
+
+const char* const kInputHelp =
+    "Input picture: PNG, JPEG, TIFF, WebP, BMP, TGA or PNM (binary), or - for standard input";
+const char* const kOutputHelp =
+    "Output picture: .png, .jpg/.jpeg, .tif/.tiff, .webp, .bmp or .tga, or - for standard output with "
+    "--format";
 
 const char* const kPresetHelp =
     "Start from a settings file (.q9q), its pictures looked up in the \"environments and textures\" folder";
@@ -75,12 +84,13 @@ bool IsCommand(const CLI::App& app, const std::string& name) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int RunProgram(int argc, char** argv) {
     CLI::App app{"Lustrata: turns the selected area of an image into a bevelled, lit, reflective surface.",
                  "lustrata"};
     app.set_version_flag("--version", "Lustrata 4.0");
     app.require_subcommand(1);
-    app.footer("Settings for --set: " + UserSettingNames() + " (`lustrata settings` explains them)");
+    app.footer(std::string(ImageLimitsText()) + ".\n\nSettings for --set: " + UserSettingNames() +
+               " (`lustrata settings` explains them)");
 
     app.add_subcommand("about", "Show the module's about text");
     std::string seed;
@@ -101,8 +111,9 @@ int main(int argc, char** argv) {
     CLI::App* renderCmd = app.add_subcommand(
         "render", "Apply the filter to an image file (INPUT OUTPUT), or to several into --output-dir");
     renderCmd
-        ->add_option("FILES", batch.files,
-                     "INPUT OUTPUT, or with --output-dir the inputs (PNG, JPEG, BMP, TGA, PNM)")
+        ->add_option(
+            "FILES", batch.files,
+            "INPUT OUTPUT, or with --output-dir the inputs. " + std::string(kInputHelp) + "; " + kOutputHelp)
         ->required();
     renderCmd->add_option("--output-dir", batch.outputDir, "Render every input into this folder");
     renderCmd->add_option("--name", batch.namePattern,
@@ -116,12 +127,17 @@ int main(int argc, char** argv) {
     AddLookOptions(renderCmd, &render.look, true, true);
     renderCmd->add_option("--seed", seed, kSeedHelp);
     renderCmd->add_flag("--quiet", render.quiet, "No progress bar");
+    AddOutputOptions(renderCmd, &render.write, true);
 
     HeightmapCommandOptions heightmap;
     CLI::App* heightCmd = app.add_subcommand(
         "heightmap", "Write the bevelled surface's height field as a 16-bit PNG (cell + 32768)");
-    heightCmd->add_option("INPUT", heightmap.input, "Input picture")->required();
-    heightCmd->add_option("OUTPUT", heightmap.output, "Output .png, (W + 2) x (H + 2) samples")->required();
+    heightCmd->add_option("INPUT", heightmap.input, kInputHelp)->required();
+    heightCmd
+        ->add_option("OUTPUT", heightmap.output,
+                     "Output .png (or - for standard output), (W + 2) x (H + 2) samples")
+        ->required();
+    AddOutputOptions(heightCmd, &heightmap.write, false);
     heightCmd->add_flag("--normalize", heightmap.normalize,
                         "The image's own size, the heights stretched to 0..65535, white high");
     heightCmd->add_option("--mask", heightmap.mask, kMaskHelp);
@@ -135,6 +151,7 @@ int main(int argc, char** argv) {
     AddLookOptions(demoCmd, &demo.look, true, true);
     demoCmd->add_option("--seed", seed, kSeedHelp);
     demoCmd->add_flag("--quiet", demo.quiet, "No progress bar");
+    AddOutputOptions(demoCmd, &demo.write, true);
 
     CanvasCommandOptions environment;
     CLI::App* environmentCmd = app.add_subcommand(
@@ -204,4 +221,15 @@ int main(int argc, char** argv) {
     if (showCmd->parsed()) return RunPresetShowCommand(showPath);
     if (writeCmd->parsed()) return RunPresetWriteCommand(writePath, writeLook, writeFrom);
     return RunDemoCommand(demo);
+}
+
+// Memory refused anywhere is one clear error; the output files' destructors
+// remove what they had begun as the stack unwinds.
+int main(int argc, char** argv) {
+    try {
+        return RunProgram(argc, argv);
+    } catch (const std::bad_alloc&) {
+        ReportError("out of memory; no output written");
+        return kExitFailure;
+    }
 }

@@ -9,13 +9,18 @@
 #include "pictures/bitmap_decoder.h"
 
 bool CheckPictureLoads(const std::string& path, const char* what, std::string* error) {
+    // A FIFO or device would block the loader: refused before it opens.
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        *error = std::string("the ") + what + " picture '" + path + "' is not a regular file";
+        return false;
+    }
     // The loader finds names regardless of letter case, as Windows does.
     Canvas* picture = LoadPictureFile(path.c_str());
     if (picture != nullptr) {
         DeleteCanvas(picture);
         return true;
     }
-    struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         *error = std::string("cannot open the ") + what + " picture '" + path + "': " + strerror(errno);
     } else if (S_ISDIR(st.st_mode)) {

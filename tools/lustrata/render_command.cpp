@@ -14,7 +14,7 @@
 #include "user_settings.h"
 
 void ReportError(const std::string& message) {
-    fprintf(stderr, "lustrata: %s\n", message.c_str());
+    fprintf(stderr, "lustrata: %s\n", EscapeControlCharacters(message).c_str());
 }
 
 bool BuildSettings(const std::vector<std::string>& sets, FilterSettings* s, std::string* error) {
@@ -44,7 +44,7 @@ bool ChooseSelection(const std::string& maskOption, const Picture& picture, std:
         *mask = picture.alpha;
         return true;
     }
-    return LoadMaskFile(maskOption, picture.width, picture.height, mask, error);
+    return ReadMaskFile(maskOption, picture.width, picture.height, mask, error);
 }
 
 bool ParseFilterRect(const std::string& text, int32_t width, int32_t height, Rect* rect, std::string* error) {
@@ -102,6 +102,13 @@ bool RenderPicture(const Picture& in, const FilterSettings& s, const std::vector
         *error = "interrupted; no output written";
         return false;
     }
+    // The module's codes for memory refused: the host's, and its own for a
+    // working buffer it could not have.
+    if (code == memFullErr || code == 3) {
+        *error =
+            "out of memory while rendering (result code " + std::to_string(code) + "); no output written";
+        return false;
+    }
     if (code != 0) {
         *error = "the filter failed with result code " + std::to_string(code) + "; no output written";
         return false;
@@ -117,30 +124,33 @@ bool RenderPicture(const Picture& in, const FilterSettings& s, const std::vector
     out->planes = in.planes;
     out->pixels = std::move(result.pixels);
     out->alpha = in.alpha;
+    out->metadata = in.metadata;
     return true;
 }
 
-bool WritePicture(OutputFile* file, const Picture& picture, OutputFormat format, std::string* error) {
+bool WritePicture(OutputFile* file, const Picture& picture, const ImageWriteOptions& options,
+                  std::string* error) {
     std::vector<uint8_t> bytes;
-    if (!EncodePicture(picture, format, &bytes, error)) return false;
+    if (!EncodeImage(picture, options, &bytes, error)) return false;
     return file->Commit(bytes, error);
 }
 
 int RunRenderCommand(const RenderCommandOptions& options) {
     std::string error;
-    OutputFormat format;
+    ImageWriteOptions format;
     FilterSettings settings;
     Picture in;
     std::vector<uint8_t> mask;
     Rect rect;
     // Everything that can be checked is checked before the render starts.
-    bool ready = OutputFormatFor(options.output, &format, &error) &&
-                 BuildLook(options.look, &settings, &error) && LoadPicture(options.input, &in, &error) &&
+    bool ready = ResolveOutputOptions(options.write, options.output, &format, &error) &&
+                 BuildLook(options.look, &settings, &error) &&
+                 ReadImageFile(options.input, "input", &in, &error) &&
                  ParseFilterRect(options.rect, in.width, in.height, &rect, &error) &&
                  ChooseSelection(options.mask, in, &mask, &error);
     if (!ready) {
         ReportError(error);
-        return kExitFailure;
+        return gInterrupted ? kExitInterrupted : kExitFailure;
     }
     OutputFile file;
     if (!file.Open(options.output, &error)) {

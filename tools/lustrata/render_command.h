@@ -10,6 +10,7 @@
 #include "host/settings.h"
 #include "image_files.h"
 #include "look_options.h"
+#include "output_options.h"
 
 // Exit codes of the program.
 enum { kExitOk = 0, kExitFailure = 1, kExitInterrupted = 130 };
@@ -24,9 +25,10 @@ struct RenderCommandOptions {
     bool haveSeed = false;
     uint32_t seed = 0;
     bool quiet = false;
+    OutputOptions write;  // --format, --quality, --compression, --background
 };
 
-// Prints "lustrata: MESSAGE" on standard error.
+// Prints "lustrata: MESSAGE" on standard error, control characters escaped.
 void ReportError(const std::string& message);
 
 // Defaults, then each NAME=VALUE in order, then the derived light fields.
@@ -48,7 +50,8 @@ bool RenderPicture(const Picture& in, const FilterSettings& s, const std::vector
 
 // Encodes and writes a picture through an already opened output file.
 class OutputFile;
-bool WritePicture(OutputFile* file, const Picture& picture, OutputFormat format, std::string* error);
+bool WritePicture(OutputFile* file, const Picture& picture, const ImageWriteOptions& options,
+                  std::string* error);
 
 // `lustrata render`; returns the exit code.
 int RunRenderCommand(const RenderCommandOptions& options);

@@ -1,0 +1,216 @@
+// Writing image files: the format from --format or the extension, the
+// samples prepared for what the format holds, and names for messages.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+
+#include <new>
+
+#include "image_codecs.h"
+
+namespace {
+
+struct NamedFormat {
+    const char* name;
+    ImageFormat format;
+};
+
+// Output names and extensions; the first of each format is its name.
+const NamedFormat kOutputNames[] = {
+    {"png", ImageFormat::Png},   {"jpeg", ImageFormat::Jpeg}, {"jpg", ImageFormat::Jpeg},
+    {"tiff", ImageFormat::Tiff}, {"tif", ImageFormat::Tiff},  {"webp", ImageFormat::Webp},
+    {"bmp", ImageFormat::Bmp},   {"tga", ImageFormat::Tga},
+};
+
+bool FormatOfName(const std::string& name, ImageFormat* format) {
+    for (const NamedFormat& n : kOutputNames) {
+        if (strcasecmp(name.c_str(), n.name) == 0) {
+            *format = n.format;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasAlphaChannel(ImageFormat f) {
+    return f != ImageFormat::Jpeg;
+}
+
+// Formats that hold one grey channel; the others get grey as RGB.
+bool HoldsGrey(ImageFormat f) {
+    return f == ImageFormat::Png || f == ImageFormat::Jpeg || f == ImageFormat::Tiff;
+}
+
+}  // namespace
+
+const char* FormatName(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::Png:
+            return "PNG";
+        case ImageFormat::Jpeg:
+            return "JPEG";
+        case ImageFormat::Tiff:
+            return "TIFF";
+        case ImageFormat::Webp:
+            return "WebP";
+        case ImageFormat::Bmp:
+            return "BMP";
+        case ImageFormat::Tga:
+            return "TGA";
+        case ImageFormat::Pnm:
+            return "PNM";
+        case ImageFormat::Unknown:
+            break;
+    }
+    return "unknown format";
+}
+
+const char* OutputFormatNames() {
+    return "png, jpeg (jpg), tiff (tif), webp, bmp, tga";
+}
+
+bool ChooseOutputFormat(const std::string& path, const std::string& name, ImageFormat* format,
+                        std::string* error) {
+    if (!name.empty()) {
+        if (FormatOfName(name, format)) return true;
+        *error = "unknown --format '" + EscapeControlCharacters(name) + "'; formats: " + OutputFormatNames();
+        return false;
+    }
+    if (path == "-") {
+        *error = std::string("writing to standard output (-) needs --format: ") + OutputFormatNames();
+        return false;
+    }
+    size_t dot = path.rfind('.');
+    size_t slash = path.rfind('/');
+    std::string ext =
+        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : path.substr(dot + 1);
+    if (!ext.empty() && FormatOfName(ext, format)) return true;
+    *error = "cannot tell the output format of " + QuotedName(path) +
+             ": use the extension .png, .jpg, .jpeg, .tif, .tiff, .webp, .bmp or .tga, or --format";
+    return false;
+}
+
+bool ParseBackgroundColour(const std::string& text, uint8_t rgb[3], std::string* error) {
+    if (strcasecmp(text.c_str(), "white") == 0 || strcasecmp(text.c_str(), "black") == 0) {
+        const uint8_t v = text[0] == 'w' || text[0] == 'W' ? 255 : 0;
+        rgb[0] = rgb[1] = rgb[2] = v;
+        return true;
+    }
+    if (text.size() == 7 && text[0] == '#' && strspn(text.c_str() + 1, "0123456789abcdefABCDEF") == 6) {
+        unsigned long v = strtoul(text.c_str() + 1, nullptr, 16);
+        rgb[0] = (uint8_t)(v >> 16);
+        rgb[1] = (uint8_t)(v >> 8);
+        rgb[2] = (uint8_t)v;
+        return true;
+    }
+    int r = 0, g = 0, b = 0, used = 0;
+    if (sscanf(text.c_str(), "%3d,%3d,%3d%n", &r, &g, &b, &used) == 3 && (size_t)used == text.size() &&
+        r >= 0 && r <= 255 && g >= 0 && g <= 255 && b >= 0 && b <= 255) {
+        rgb[0] = (uint8_t)r;
+        rgb[1] = (uint8_t)g;
+        rgb[2] = (uint8_t)b;
+        return true;
+    }
+    *error = "bad --background '" + EscapeControlCharacters(text) +
+             "': expected white, black, #RRGGBB or R,G,B (each 0..255)";
+    return false;
+}
+
+bool EncodeImage(const Picture& picture, const ImageWriteOptions& options, std::vector<uint8_t>* bytes,
+                 std::string* error) {
+    const ImageFormat f = options.format;
+    const bool alpha = !picture.alpha.empty();
+    const bool keepAlpha = alpha && HasAlphaChannel(f);
+    const int colours = picture.planes == 1 && HoldsGrey(f) ? 1 : 3;
+    const int n = colours + (keepAlpha ? 1 : 0);
+    const size_t count = (size_t)picture.width * (size_t)picture.height;
+    std::vector<uint8_t> packed;
+    try {
+        packed.resize(count * n);
+    } catch (const std::bad_alloc&) {
+        *error = "out of memory while encoding";
+        return false;
+    }
+    // Grey output is flattened over the background's grey.
+    const uint8_t* colourBg = options.background;
+    const uint8_t greyBg = (uint8_t)((colourBg[0] * 77 + colourBg[1] * 150 + colourBg[2] * 29) >> 8);
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* p = &packed[i * n];
+        for (int k = 0; k < colours; ++k) {
+            const unsigned v = picture.pixels[i * picture.planes + (picture.planes == 1 ? 0 : k)];
+            if (alpha && !keepAlpha) {
+                // Flattened over the background.
+                const unsigned a = picture.alpha[i];
+                p[k] = (uint8_t)((v * a + (colours == 1 ? greyBg : colourBg[k]) * (255 - a) + 127) / 255);
+            } else {
+                p[k] = (uint8_t)v;
+            }
+        }
+        if (keepAlpha) p[colours] = picture.alpha[i];
+    }
+    EncodeInput in{picture.width, picture.height, n, packed.data(), &picture.metadata, &options};
+    bool ok = false;
+    try {
+        switch (f) {
+            case ImageFormat::Png:
+                ok = EncodePng(in, bytes, error);
+                break;
+            case ImageFormat::Jpeg:
+                ok = EncodeJpeg(in, bytes, error);
+                break;
+            case ImageFormat::Tiff:
+                ok = EncodeTiff(in, bytes, error);
+                break;
+            case ImageFormat::Webp:
+                ok = EncodeWebp(in, bytes, error);
+                break;
+            case ImageFormat::Bmp:
+                ok = EncodeBmp(in, bytes, error);
+                break;
+            case ImageFormat::Tga:
+                ok = EncodeTga(in, bytes, error);
+                break;
+            case ImageFormat::Pnm:
+            case ImageFormat::Unknown:
+                *error = "no output format chosen";
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        *error = "out of memory while encoding";
+        ok = false;
+    }
+    if (!ok) {
+        error->insert(0, std::string("cannot encode the output as ") + FormatName(f) + ": ");
+        bytes->clear();
+    }
+    return ok;
+}
+
+bool EncodePicture(const Picture& picture, ImageFormat format, std::vector<uint8_t>* bytes,
+                   std::string* error) {
+    ImageWriteOptions options;
+    options.format = format;
+    return EncodeImage(picture, options, bytes, error);
+}
+
+std::string EscapeControlCharacters(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += (char)c;
+        }
+    }
+    return out;
+}
+
+std::string QuotedName(const std::string& name) {
+    std::string quoted = "'";
+    quoted += EscapeControlCharacters(name);
+    quoted += "'";
+    return quoted;
+}

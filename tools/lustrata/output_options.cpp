@@ -1,0 +1,35 @@
+// Output options on the command line, and their meaning for the writer.
+#include "output_options.h"
+
+#include <CLI/CLI.hpp>
+
+void AddOutputOptions(CLI::App* command, OutputOptions* options, bool picture) {
+    command
+        ->add_option("--compression", options->compression,
+                     "zlib level of PNG and TIFF output, 0 (none) to 9 (smallest); default 3, fast")
+        ->check(CLI::Range(0, 9));
+    if (!picture) return;
+    command
+        ->add_option("--format", options->format,
+                     std::string("Output format NAME instead of the extension's (needed for - as OUTPUT): ") +
+                         OutputFormatNames())
+        ->type_name("NAME");
+    command
+        ->add_option("--quality", options->quality,
+                     "JPEG and WebP quality 1..100 (WebP 100: lossless); default 92")
+        ->check(CLI::Range(1, 100));
+    command
+        ->add_option("--background", options->background,
+                     "COLOUR under transparent pixels for a format without alpha (JPEG): white, black, "
+                     "#RRGGBB or R,G,B; default white")
+        ->type_name("COLOUR");
+}
+
+bool ResolveOutputOptions(const OutputOptions& options, const std::string& path, ImageWriteOptions* out,
+                          std::string* error) {
+    *out = ImageWriteOptions{};
+    out->quality = options.quality;
+    out->compression = options.compression;
+    return ParseBackgroundColour(options.background, out->background, error) &&
+           ChooseOutputFormat(path, options.format, &out->format, error);
+}
