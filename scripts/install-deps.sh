@@ -8,7 +8,8 @@ if [ "${1:-}" = "--native" ]; then
     packages=(g++ cmake make libstb-dev libcli11-dev googletest libgtest-dev python3)
 else
     packages=(g++ cmake mingw-w64 wine wine32:i386 wine64 xvfb xauth xdotool googletest libgtest-dev
-              libbenchmark-dev libstb-dev libcli11-dev clang clang-format libclang-rt-14-dev python3 git)
+              libbenchmark-dev libstb-dev libcli11-dev clang clang-format libclang-rt-14-dev python3 git
+              fonts-liberation)
 fi
 
 missing=()

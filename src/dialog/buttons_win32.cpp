@@ -43,7 +43,7 @@ void DrawTextButton(HWND dialog, int id, const DRAWITEMSTRUCT* request, COLORREF
     RECT face = r;
     DrawButtonFace(dc, &face, Pressed(request), Focused(request), grey, c);
     WriteCaption(dc, r, Pressed(request), grey, text);
-    if (!grey) FocusMark(dc, request, r);
+    FocusMark(dc, request, r);
     ReleaseDC(dialog, dc);
 }
 

@@ -116,6 +116,13 @@ void DialogDriver::Key(int virtualKey) {
     Pump();
 }
 
+void DialogDriver::Mnemonic(char letter) {
+    HWND focus = GetFocus();
+    HWND target = (focus != nullptr && (focus == dialog || IsChild(dialog, focus))) ? focus : dialog;
+    PostMessageA(target, WM_SYSCHAR, (WPARAM)letter, 0x20000001);
+    Pump();
+}
+
 FilterSettings* DialogDriver::Record() {
     return (FilterSettings*)HostParameters(session);
 }

@@ -27,6 +27,8 @@ struct DialogDriver {
     void Command(int id, int code = 0);
     // A key press through the dialog manager, as the modal loop sees it.
     void Key(int virtualKey);
+    // Alt and a caption's mnemonic letter, through the dialog manager.
+    void Mnemonic(char letter);
     // Handles every message waiting for the dialog's thread.
     void Pump();
 

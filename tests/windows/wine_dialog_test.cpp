@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dialog/cancel_backup.h"
+#include "preview/randomizer.h"
 #include "dialog_driver.h"
 #include "host/settings.h"
 #include "plugin_loader.h"
@@ -65,6 +66,41 @@ struct WineDialog : ::testing::Test {
     FilterSettings* Record() { return (FilterSettings*)HostParameters(session); }
 };
 
+// Pixels (0x00RRGGBB, top row first) of a bitmap resource of the module.
+std::vector<uint32_t> ModuleBitmap(HMODULE module, int id, int* width, int* height) {
+    std::vector<uint32_t> pixels;
+    HBITMAP bitmap =
+        (HBITMAP)LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+    if (bitmap == nullptr) return pixels;
+    BITMAP info;
+    GetObjectA(bitmap, sizeof info, &info);
+    *width = info.bmWidth;
+    *height = info.bmHeight;
+    BITMAPINFO request = {};
+    request.bmiHeader.biSize = sizeof request.bmiHeader;
+    request.bmiHeader.biWidth = info.bmWidth;
+    request.bmiHeader.biHeight = -info.bmHeight;
+    request.bmiHeader.biPlanes = 1;
+    request.bmiHeader.biBitCount = 32;
+    pixels.resize((size_t)info.bmWidth * info.bmHeight);
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bitmap, 0, info.bmHeight, pixels.data(), &request, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(bitmap);
+    for (uint32_t& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
+// Whether the dialog shows the bitmap with its top-left corner at (x, y).
+bool ShowsBitmapAt(const std::vector<uint32_t>& dialog, const std::vector<uint32_t>& bitmap, int width,
+                   int height, int x, int y) {
+    if (bitmap.empty()) return false;
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i)
+            if (PixelAt(dialog, x + i, y + j) != bitmap[(size_t)j * width + i]) return false;
+    return true;
+}
+
 // The point of a slider's pixel row, x pixels from its left edge.
 POINT InSlider(DialogDriver& d, int id, int x) {
     RECT r = d.ControlRect(id);
@@ -83,22 +119,45 @@ TEST_F(WineDialog, EscapeCancelsAndEnterDoesNothing) {
     EXPECT_FALSE(FileExists(kCachedSettings));
 }
 
+TEST_F(WineDialog, MnemonicsPressTheirButtons) {
+    int32 turnsBefore = 0;
+    FilterSettings before, after;
+    int16 result = Run([&](DialogDriver& d) {
+        before = *d.Record();
+        turnsBefore = d.Record()->environmentTurns;
+        d.Mnemonic('r');
+        after = *d.Record();
+        d.Mnemonic('o');
+    });
+    EXPECT_EQ(result, 0) << "Alt+O is OK";
+    bool randomized =
+        before.height != after.height || before.gloss != after.gloss || before.glare != after.glare;
+    EXPECT_TRUE(randomized) << "Alt+R randomizes";
+    EXPECT_EQ(after.environmentTurns, turnsBefore);
+}
+
 TEST_F(WineDialog, CancelAfterChangesPutsBackEveryBackedUpField) {
     CancelBackup atStart, beforeCancel;
-    int16 result = Run([&](DialogDriver& d) {
-        FillCancelBackup(&atStart, d.Record());
-        POINT beyond = InSlider(d, 11, 500);
-        POINT inside = InSlider(d, 11, 10);
-        d.Drag(inside.x, inside.y, beyond.x, beyond.y);
-        RECT pad = d.ControlRect(33);
-        d.Drag(pad.left + 43, pad.top + 41, pad.left + 10, pad.top + 70);
-        RECT toggle = d.ControlRect(74);
-        d.Click(toggle.left + 3, toggle.top + 3);
-        d.Command(63);
-        d.Command(65);
-        FillCancelBackup(&beforeCancel, d.Record());
-        d.Command(2);
-    });
+    HostOptions options;
+    options.offerColorServices = true;
+    options.pickedColour[0] = 10;
+    int16 result = Run(
+        [&](DialogDriver& d) {
+            FillCancelBackup(&atStart, d.Record());
+            POINT beyond = InSlider(d, 11, 500);
+            POINT inside = InSlider(d, 11, 10);
+            d.Drag(inside.x, inside.y, beyond.x, beyond.y);
+            RECT pad = d.ControlRect(33);
+            d.Drag(pad.left + 43, pad.top + 41, pad.left + 10, pad.top + 70);
+            RECT toggle = d.ControlRect(74);
+            d.Click(toggle.left + 3, toggle.top + 3);
+            d.Command(63);
+            d.Command(65);
+            d.Command(60);
+            FillCancelBackup(&beforeCancel, d.Record());
+            d.Command(2);
+        },
+        options);
     EXPECT_EQ(result, userCanceledErr);
     EXPECT_NE(memcmp(&atStart, &beforeCancel, sizeof atStart), 0) << "the script changed nothing";
     CancelBackup after;
@@ -122,6 +181,27 @@ TEST_F(WineDialog, OkConfirmsTheControlsAndWritesTheCachedSettings) {
     EXPECT_EQ(Record()->height, -100);
     EXPECT_EQ(Record()->confirmFlag, 1);
     EXPECT_TRUE(FileExists(kCachedSettings));
+}
+
+TEST_F(WineDialog, HeightThumbSitsAtTheTravelsEnds) {
+    int width = 0, height = 0;
+    std::vector<uint32_t> thumb = ModuleBitmap(plugin.module, 120, &width, &height);
+    ASSERT_FALSE(thumb.empty()) << "thumb bitmap 120";
+    struct Case {
+        int x;       // pointer, from the slider's left edge
+        int thumbX;  // thumb, from the slider's left edge
+    } cases[] = {{-400, 1}, {900, 121}};
+    Run([&](DialogDriver& d) {
+        RECT r = d.ControlRect(11);
+        for (const Case& c : cases) {
+            POINT start = InSlider(d, 11, 20), end = InSlider(d, 11, c.x);
+            d.Drag(start.x, start.y, end.x, end.y);
+            UpdateWindow(d.dialog);
+            EXPECT_TRUE(ShowsBitmapAt(d.Capture(), thumb, width, height, r.left + c.thumbX, r.top + 1))
+                << c.x;
+        }
+        d.Command(2);
+    });
 }
 
 TEST_F(WineDialog, SlidersGiveTheirEndsFarOutside) {
@@ -243,37 +323,31 @@ TEST_F(WineDialog, FourSpinsBringTheEnvironmentBack) {
     EXPECT_EQ(afterFour, before);
 }
 
-// The host's colour picker: answers white and keeps what it was given.
-ColorServicesInfo lastColorRequest;
-std::string lastPrompt;
-OSErr PI_CALL WhitePicker(ColorServicesInfo* info) {
-    lastColorRequest = *info;
-    const uint8* prompt = info->selectorParameter.pickerPrompt;
-    lastPrompt = prompt != nullptr ? std::string((const char*)prompt + 1, prompt[0]) : "(none)";
-    for (int k = 0; k < 3; ++k) info->colorComponents[k] = 255;
-    return 0;
-}
-
 TEST_F(WineDialog, ColourPickedAsWhiteIsStoredAs65280) {
     uint16 light2[3] = {0, 0, 0};
     uint32_t swatch = 0;
-    Run([&](DialogDriver& d) {
-        HostRecord(d.session)->colorServices = WhitePicker;
-        d.Record()->light2Color[0] = 0x1234;
-        d.Command(46);
-        memcpy(light2, d.Record()->light2Color, sizeof light2);
-        UpdateWindow(d.dialog);
-        RECT r = d.ControlRect(46);
-        swatch = PixelAt(d.Capture(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        d.Command(3);
-    });
+    HostOptions options;
+    options.offerColorServices = true;  // answers white
+    Run(
+        [&](DialogDriver& d) {
+            d.Record()->light2Color[0] = 0x1234;
+            d.Command(46);
+            memcpy(light2, d.Record()->light2Color, sizeof light2);
+            UpdateWindow(d.dialog);
+            RECT r = d.ControlRect(46);
+            swatch = PixelAt(d.Capture(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            d.Command(3);
+        },
+        options);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(light2[k], 65280) << k;
     EXPECT_EQ(swatch, 0xFFFFFFu);
-    EXPECT_EQ(lastPrompt, "Choose the light's color");
-    EXPECT_EQ(lastColorRequest.infoSize, (int32)sizeof(ColorServicesInfo));
-    EXPECT_EQ(lastColorRequest.selector, 0);
-    EXPECT_EQ(lastColorRequest.colorComponents[0], 0x12);
-    EXPECT_EQ(lastColorRequest.colorComponents[3], 0);
+    ASSERT_EQ(HostColourRequests(session).size(), 1u);
+    const HostColourRequest& request = HostColourRequests(session)[0];
+    EXPECT_EQ(request.prompt, "Choose the light's color");
+    EXPECT_EQ(request.infoSize, (int32)sizeof(ColorServicesInfo));
+    EXPECT_EQ(request.selector, 0);
+    EXPECT_EQ(request.components[0], 0x12);
+    EXPECT_EQ(request.components[3], 0);
 }
 
 TEST_F(WineDialog, ZoomButtonsAtTheirLimitsDoNothing) {
@@ -291,6 +365,144 @@ TEST_F(WineDialog, ZoomButtonsAtTheirLimitsDoNothing) {
         EXPECT_EQ(HostExchanges(d.session).size(), exchanges) << "nothing was requested or rendered";
         d.Command(2);
     });
+}
+
+// A picture large enough to zoom: a gradient, so a moved view shows.
+void MakeGradient(HostImage* image, int32 width, int32 height) {
+    image->width = width;
+    image->height = height;
+    image->planes = 3;
+    image->pixels.resize((size_t)width * height * 3);
+    for (int32 y = 0; y < height; ++y)
+        for (int32 x = 0; x < width; ++x) {
+            uint8* p = &image->pixels[((size_t)y * width + x) * 3];
+            p[0] = (uint8)(x * 255 / width);
+            p[1] = (uint8)(y * 255 / height);
+            p[2] = (uint8)((x + y) & 255);
+        }
+}
+
+TEST_F(WineDialog, ZoomStepsBetweenTheFitFactorAndFullSize) {
+    MakeGradient(&image, 1000, 600);
+    struct Step {
+        int command;
+        int32 scale, zoomIn, zoomOut, width;  // width of the proxy shown
+    } steps[] = {
+        {0, 4, 1, 0, 250},  {47, 3, 1, 1, 294}, {47, 2, 1, 1, 294}, {47, 1, 0, 1, 294},
+        {47, 1, 0, 1, 294}, {48, 2, 1, 1, 294}, {72, 1, 0, 1, 294}, {48, 2, 1, 1, 294},
+        {48, 3, 1, 1, 294}, {48, 4, 1, 0, 250}, {48, 4, 1, 0, 250},
+    };
+    Run([&](DialogDriver& d) {
+        FilterGlobals* g = d.Globals();
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->fitScale, 4) << "1000 x 600 in 294 x 285";
+        for (const Step& s : steps) {
+            if (s.command != 0) d.Command(s.command);
+            EXPECT_EQ(d.Record()->previewScale, s.scale) << s.command;
+            EXPECT_EQ(g->zoomInEnabled, s.zoomIn) << s.command;
+            EXPECT_EQ(g->zoomOutEnabled, s.zoomOut) << s.command;
+            const HostDisplay& shown = HostLastDisplay(d.session);
+            EXPECT_EQ(shown.bounds.right - shown.bounds.left, s.width) << s.command;
+        }
+        EXPECT_EQ(d.Record()->previewLeft, 0);
+        EXPECT_EQ(d.Record()->previewTop, 0);
+        d.Command(2);
+    });
+}
+
+TEST_F(WineDialog, PreviewDragMovesByTheFactorAndStopsAtTheEdges) {
+    MakeGradient(&image, 2000, 1200);
+    uint32_t drawn = 0, expected = 1;
+    Run([&](DialogDriver& d) {
+        FilterSettings* s = d.Record();
+        for (int k = 0; k < 3; ++k) d.Command(47);  // from 7 to 4
+        ASSERT_EQ(s->previewScale, 4);
+        RECT r = d.ControlRect(35);
+        int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        int32 left = s->previewLeft, top = s->previewTop;
+        d.Drag(x, y, x - 10, y - 2);
+        EXPECT_EQ(s->previewLeft, left + 40);
+        EXPECT_EQ(s->previewTop, top + 8);
+        // Largest offsets: (2000 / 4 - 294) * 4 and (1200 / 4 - 285) * 4.
+        d.Drag(x, y, x - 600, y - 600);
+        EXPECT_EQ(s->previewLeft, 824);
+        EXPECT_EQ(s->previewTop, 60);
+        d.Drag(x, y, x + 600, y + 600);
+        EXPECT_EQ(s->previewLeft, 0);
+        EXPECT_EQ(s->previewTop, 0);
+        // The dialog shows what the host was last asked to draw.
+        UpdateWindow(d.dialog);
+        const HostDisplay& shown = HostLastDisplay(d.session);
+        std::vector<uint32_t> pixels = d.Capture();
+        int32 i = 100, j = 80;
+        const uint8* p = &shown.image.pixels[((size_t)j * shown.image.width + i) * 3];
+        expected = ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
+        drawn = PixelAt(pixels, shown.dstCol + i, shown.dstRow + j);
+        d.Command(2);
+    });
+    EXPECT_EQ(drawn, expected);
+}
+
+TEST_F(WineDialog, RandomizeDrawsFromTheModulesGenerator) {
+    typedef void(PI_CALL * FixClockProc)(uint32);
+    FixClockProc fixClock = (FixClockProc)(void*)GetProcAddress(plugin.module, "LustrataFixClock");
+    ASSERT_NE(fixClock, nullptr);
+    fixClock(1700000000u);
+    FilterSettings expected, after;
+    Run([&](DialogDriver& d) {
+        // The same draws from the same generator state, outside the dialog.
+        expected = *d.Record();
+        FilterGlobals* model = new FilterGlobals();
+        char* master = (char*)&expected;
+        FilterRecord record;
+        memset(&record, 0, sizeof record);
+        record.parameters = &master;
+        model->filterRecord = &record;
+        model->randomState = d.Globals()->randomState;
+        RandomizeSettings(model);
+        delete model;
+        d.Command(65);
+        after = *d.Record();
+        d.Command(2);
+    });
+#define EXPECT_DRAWN(field) EXPECT_EQ(after.field, expected.field) << #field
+    EXPECT_DRAWN(textureAmount);
+    EXPECT_DRAWN(reflection);
+    EXPECT_DRAWN(height);
+    EXPECT_DRAWN(radius);
+    EXPECT_DRAWN(blendMode);
+    EXPECT_DRAWN(spareChoice);
+    EXPECT_DRAWN(shape);
+    EXPECT_DRAWN(gloss);
+    EXPECT_DRAWN(glare);
+    EXPECT_DRAWN(iriColors);
+    EXPECT_DRAWN(iridescence);
+    EXPECT_DRAWN(tarnish);
+    EXPECT_DRAWN(glassiness);
+    EXPECT_DRAWN(caustic);
+    EXPECT_DRAWN(textureScale);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_DRAWN(light1Color[k]);
+        EXPECT_DRAWN(light2Color[k]);
+        EXPECT_DRAWN(tarnishColor[k]);
+    }
+#undef EXPECT_DRAWN
+}
+
+TEST_F(WineDialog, AFailedPreviewLeavesAWorkingDialog) {
+    for (int command : {3, 2}) {
+        HostOptions options;
+        options.failAdvanceStateAt = 1;  // the proxy at the start
+        uint8 previewAvailable = 9;
+        int16 result = Run(
+            [&](DialogDriver& d) {
+                previewAvailable = d.Record()->previewAvailable;
+                d.Command(command);
+            },
+            options);
+        EXPECT_EQ(previewAvailable, 0) << command;
+        EXPECT_EQ(result, command == 3 ? 0 : userCanceledErr) << command;
+    }
 }
 
 }  // namespace
