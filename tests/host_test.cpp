@@ -17,6 +17,11 @@ Fixed rate = 65536;
 uint8 fill = 200;
 std::vector<uint8> seenInput;
 int32 seenInRowBytes = 0;
+// When set, the output window is the input window with this padding, and
+// the output buffer is kept as it came.
+bool padOutput = false;
+int16 outputPadding = -1;
+std::vector<uint8> seenOutput;
 
 void PI_CALL StandIn(int16 selector, void* block, intptr_t*, int16* result) {
     FilterRecord* r = (FilterRecord*)block;
@@ -25,7 +30,8 @@ void PI_CALL StandIn(int16 selector, void* block, intptr_t*, int16* result) {
     if (selector == filterSelectorStart) {
         r->inRect =
             Rect{(int16)(f.top - 1), (int16)(f.left - 1), (int16)(f.bottom + 1), (int16)(f.right + 1)};
-        r->outRect = f;
+        r->outRect = padOutput ? r->inRect : f;
+        r->outputPadding = outputPadding;
         r->maskRect = Rect{0, 0, 0, 0};
         r->inLoPlane = r->outLoPlane = 0;
         r->inHiPlane = r->outHiPlane = (int16)(r->planes - 1);
@@ -37,6 +43,7 @@ void PI_CALL StandIn(int16 selector, void* block, intptr_t*, int16* result) {
         seenInRowBytes = r->inRowBytes;
         seenInput.assign((const uint8*)r->inData, (const uint8*)r->inData + rows * r->inRowBytes);
         const int32 outRows = r->outRect.bottom - r->outRect.top;
+        seenOutput.assign((const uint8*)r->outData, (const uint8*)r->outData + outRows * r->outRowBytes);
         memset(r->outData, fill, (size_t)outRows * r->outRowBytes);
         r->inRect = r->outRect = r->maskRect = Rect{0, 0, 0, 0};
     }
@@ -79,6 +86,36 @@ TEST(Host, InputIsSampledWithEdgeReplication) {
         DeleteHostSession(s);
     }
     rate = 65536;
+}
+
+// The output window is padded as the module asks, like the input window.
+TEST(Host, OutputIsPaddedAsAsked) {
+    struct Case {
+        int16 padding;
+        Fixed rate;
+        std::vector<uint8> firstRows;  // window rows 0 and 1 (window coordinates -1 and 0)
+    };
+    const Case cases[] = {
+        {-1, 65536, {0, 0, 1, 2, 3, 3, 0, 0, 1, 2, 3, 3}},
+        {7, 65536, {7, 7, 7, 7, 7, 7, 7, 0, 1, 2, 3, 7}},
+        // 2 x 2 block means; blocks that start past the image are padding.
+        {7, 2 * 65536, {7, 7, 7, 7, 7, 7, 7, 9, 11, 7, 7, 7}},
+    };
+    for (const Case& c : cases) {
+        rate = c.rate;
+        padOutput = true;
+        outputPadding = c.padding;
+        HostSession* s = NewHostSession(StandIn);
+        HostImage out;
+        ASSERT_EQ(RunHostFilter(s, Ramp(4, 3), HostOptions{}, &out), noErr);
+        ASSERT_EQ(seenOutput.size(), 30u);
+        EXPECT_EQ(std::vector<uint8>(seenOutput.begin(), seenOutput.begin() + 12), c.firstRows)
+            << "padding " << c.padding << " rate " << c.rate;
+        DeleteHostSession(s);
+    }
+    rate = 65536;
+    padOutput = false;
+    outputPadding = -1;
 }
 
 // Proxies in reduced coordinates: window pixel (r, c) at rate s stands for

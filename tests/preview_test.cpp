@@ -249,6 +249,63 @@ TEST(Preview, DragWithoutMaskShowsTheImage) {
     }
 }
 
+// The drag view is drawn whenever the host can draw and gave an output
+// buffer, whatever it holds: outside preview mode, and for plane counts the
+// unfiltered view does not convert (a layer's transparency plane), the
+// buffer stays as the host sampled it. A proxy the host could not serve has
+// no buffer and is not drawn, though the view still moves.
+TEST(Preview, DragDrawsTheOutputBufferWhenThereIsOne) {
+    struct Case {
+        int16 recordPlanes;  // 0: the image's own
+        int32 previewMode;
+        bool failProxy;
+        bool drawn;
+        bool converted;
+    };
+    const Case cases[] = {
+        {0, 1, false, true, true},  {0, 0, false, true, false}, {2, 1, false, true, false},
+        {0, 1, true, false, false}, {0, 0, true, false, false},
+    };
+    const HostImage image = MakeImage(800, 700, 3);
+    for (const Case& c : cases) {
+        PreviewFixture f;
+        f.UseSettings();
+        HostOptions options = PreviewHost();
+        // The dialog's two requests and the zoom come first; the drag's fails.
+        if (c.failProxy) options.failAdvanceStateAt = 3;
+        ASSERT_TRUE(f.Start(image, options));
+        FilterRecord* record = HostRecord(f.session);
+        if (c.recordPlanes != 0) record->planes = c.recordPlanes;
+        f.OpenView();
+        FilterSettings* s = f.Settings();
+        s->previewMode = c.previewMode;
+        RequestPreviewProxy(f.g, 2);
+        s->lastMousePoint = Point{50, 50};
+        const std::string label = std::to_string(c.recordPlanes) + "/" + std::to_string(c.previewMode) + "/" +
+                                  std::to_string(c.failProxy);
+        EXPECT_EQ(DragPreviewStep(f.g, Point{40, 30}), c.drawn) << label;
+        EXPECT_EQ(s->previewLeft, 40) << label;
+        EXPECT_EQ(s->previewTop, 20) << label;
+        if (c.failProxy) {
+            EXPECT_EQ(record->outData, nullptr) << label;
+            continue;
+        }
+        HostImage proxy;
+        ASSERT_EQ(SampleHostImage(image, record->outRect, 2 * 65536, -1, kHostSampleArea, &proxy), noErr);
+        const int32 planes = record->planes;
+        ASSERT_EQ(record->outRowBytes, proxy.width * planes) << label;
+        int32 differing = 0;
+        for (int32 i = 0; i < proxy.width * proxy.height; ++i) {
+            for (int32 k = 0; k < planes; ++k) {
+                const int32 v = proxy.pixels[(size_t)i * 3 + k];
+                const int32 want = c.converted ? (v * 255) >> 8 : v;
+                differing += ((const uint8*)record->outData)[(size_t)i * planes + k] != want;
+            }
+        }
+        EXPECT_EQ(differing, 0) << label;
+    }
+}
+
 TEST(Preview, WithoutDisplayPixelsNothingIsRenderedOrDrawn) {
     PreviewFixture f;
     f.UseSettings();

@@ -16,9 +16,10 @@ void ClampPreviewPan(FilterGlobals* g, int32 scale);
 // fromScale to toScale.
 void KeepPreviewCentre(FilterGlobals* g, int32 fromScale, int32 toScale);
 // One mouse-move step of a preview drag (point in dialog client pixels).
-// Returns true when the view moved, the unfiltered proxy was written to the
-// output buffer and previewAvailable is set: the dialog should then draw it
-// (DrawPreview without erasing).
+// Returns true when the view moved, previewAvailable is set and the host gave
+// an output buffer: the dialog should then draw it (DrawPreview without
+// erasing). In preview mode the buffer then holds the unfiltered proxy over
+// the checkerboard (RGB and greyscale images).
 bool DragPreviewStep(FilterGlobals* g, Point point);
 
 // The pixel map that describes the proxy's output buffer for displayPixels:

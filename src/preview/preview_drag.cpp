@@ -10,15 +10,16 @@
 namespace {
 
 // The proxy's input over the checkerboard, by selection coverage, into its
-// output buffer. False when the host gave no buffers to show.
-bool ShowUnfilteredProxy(FilterGlobals* g) {
+// output buffer, for RGB and greyscale images; other plane counts keep the
+// output the host gave. Nothing is written without the buffers to read.
+void ShowUnfilteredProxy(FilterGlobals* g) {
     const FilterRecord* record = g->filterRecord;
     const int32 planes = record->planes;
-    if (record->inData == nullptr || record->outData == nullptr) return false;
-    if (record->haveMask && record->maskData == nullptr) return false;
-    if (planes != 1 && planes != 3) return false;
     g->maskTop = 0;
     g->maskBottom = g->lastRow;
+    if (planes != 1 && planes != 3) return;
+    if (record->inData == nullptr || record->outData == nullptr) return;
+    if (record->haveMask && record->maskData == nullptr) return;
     const int32 inStep = record->inHiPlane - record->inLoPlane + 1;
     for (int32 r = 0; r < g->renderHeight; ++r) {
         const uint8* in = (const uint8*)record->inData + (intptr_t)r * record->inRowBytes;
@@ -29,7 +30,6 @@ bool ShowUnfilteredProxy(FilterGlobals* g) {
             for (int32 k = 0; k < planes; ++k) out[k] = (uint8)((in[k] * a + c * (255 - a)) >> 8);
         }
     }
-    return true;
 }
 
 }  // namespace
@@ -49,8 +49,9 @@ bool DragPreviewStep(FilterGlobals* g, Point point) {
     ClampPreviewPan(g, s->previewScale);
     RequestPreviewProxy(g, s->previewScale);
     ShowClosedHandCursor();
-    bool shown = true;
-    if (s->previewMode) shown = ShowUnfilteredProxy(g);
+    if (s->previewMode) ShowUnfilteredProxy(g);
     s->lastMousePoint = s->mousePoint;
-    return shown && s->previewAvailable != 0;
+    // The output buffer is drawn whatever it holds; a host that gave none
+    // has nothing to draw.
+    return s->previewAvailable != 0 && g->filterRecord->outData != nullptr;
 }

@@ -150,10 +150,11 @@ OSErr ServeWindows(HostSession* s, bool byAdvanceState) {
     if (!EmptyRect(rec.outRect)) {
         if (!PlaneRangeValid(s, rec.outLoPlane, rec.outHiPlane)) return kHostParamErr;
         // The output starts as the image holds it, so untouched pixels stay;
-        // a proxy's output is reduced like its input.
+        // a proxy's output is reduced like its input, and padded as asked.
         const HostImage& work = s->working;
         OSErr err = SampleHostPixels(work.pixels.data(), work.width, work.height, work.planes, rec.outRect,
-                                     rec.outLoPlane, rec.outHiPlane, inRate, -1, sampling, &s->outBuffer);
+                                     rec.outLoPlane, rec.outHiPlane, inRate, rec.outputPadding, sampling,
+                                     &s->outBuffer);
         if (err != noErr) return err;
         rec.outData = s->outBuffer.data();
         rec.outRowBytes = (rec.outRect.right - rec.outRect.left) * (rec.outHiPlane - rec.outLoPlane + 1);
