@@ -4,7 +4,7 @@
 #   build-win32/  32-bit Windows module   (ctest under Wine)
 #   build-win64/  64-bit Windows module   (ctest under Wine)
 #   build-asan/   native with AddressSanitizer, when LUSTRATA_SANITIZE exists
-#   build-fuzz/   fuzz targets (clang, 30 s each), when there are any
+#   build-fuzz/   fuzz targets (clang, fixed seed, 20000 inputs each), when there are any
 # Ends with the line "N passed, M failed": the sum over the ctest runs, where a
 # build or fuzzer that fails counts as one failure. Exits non-zero on any
 # failure.
@@ -101,7 +101,7 @@ fi
 # Fuzz targets exist when some CMake file does more with the option than
 # declare it.
 if grep -rqs --include=CMakeLists.txt --include='*.cmake' -E 'if *\( *LUSTRATA_FUZZERS' "$root/CMakeLists.txt" "$root/cmake" "$root/tests" "$root/tools" "$root/src"; then
-    step "Fuzz targets (30 s each)"
+    step "Fuzz targets (fixed seed, 20000 inputs or 120 s each)"
     if build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUSTRATA_FUZZERS=ON -DLUSTRATA_TESTS=OFF \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++; then
         mapfile -t fuzzers < <(find "$root/build-fuzz" -type f -executable -name '*fuzz*' ! -name '*.so' | sort)
@@ -115,7 +115,9 @@ if grep -rqs --include=CMakeLists.txt --include='*.cmake' -E 'if *\( *LUSTRATA_F
             [ -d "$seeds" ] || seeds="$root/fuzz/corpus/${name%_fuzzer}"
             [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null
             echo "--- $(basename "$fuzzer")"
-            if "$fuzzer" -max_total_time=30 -print_final_stats=0 "$corpus" >"$corpus.log" 2>&1; then
+            # A fixed seed and count make the run repeatable: CI tries the
+            # same inputs as a run here (a slow machine only a prefix of them).
+            if "$fuzzer" -seed=1 -runs=20000 -max_total_time=120 -print_final_stats=0 "$corpus" >"$corpus.log" 2>&1; then
                 echo "ok"
             else
                 tail -40 "$corpus.log"

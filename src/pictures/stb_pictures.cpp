@@ -6,6 +6,13 @@
 
 #include "bitmap_decoder.h"
 
+// stb copies zero bytes to a null buffer for an empty PNG chunk, which is
+// undefined for memcpy; its copies go through this instead.
+static inline void* CopyPictureBytes(void* to, const void* from, size_t count) {
+    return count == 0 ? to : memcpy(to, from, count);
+}
+#define memcpy CopyPictureBytes
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
