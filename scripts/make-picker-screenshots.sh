@@ -16,6 +16,11 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" >/dev/null
 fi
 cmake --build "$build" -j8 --target windows_host_tests >/dev/null
+# Windows has Arial; here its metric twin stands in for it (Debian's
+# fonts-liberation), as a font replacement of the prefix, as in
+# dialog-screenshots.sh.
+"$root/tools/run-wine.sh" "$build/wineprefix" reg add 'HKCU\Software\Wine\Fonts\Replacements' \
+    /v Arial /d 'Liberation Sans' /f >/dev/null 2>&1 || true
 LUSTRATA_SCREENSHOTS="Z:$(echo "$shots" | tr / '\\')" \
     "$root/tools/run-wine.sh" "$build/wineprefix" "$build/tests/windows/windows_host_tests.exe" \
     --gtest_filter='WinePickers.APress*:WinePickers.TheWell*:WinePickers.Drags*' >/dev/null
