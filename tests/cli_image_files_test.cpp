@@ -235,7 +235,8 @@ TEST_F(CliImageFiles, LosslessFormatsKeepPixelsAndAlpha) {
     const Picture ref = Decoded(Path("ref.png"));
     for (const char* args :
          {"in.tif out.tif", "in.webp out.webp --quality 100", "in.png out.tiff --compression 0",
-          "in.bmp out.png --compression 1", "in.tga out.bmp"}) {
+          "in.bmp out.png --compression 9", "in.png stored.png --compression 0",
+          "in.png level3.png --compression 3", "in.tga out.bmp"}) {
         Ok(std::string("render ") + args + " --quiet --seed 7");
         std::string out = args;
         out = out.substr(out.find(' ') + 1);

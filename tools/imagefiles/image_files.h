@@ -37,7 +37,7 @@ struct Picture {
 struct ImageWriteOptions {
     ImageFormat format = ImageFormat::Unknown;  // Unknown: by the file's extension
     int quality = 92;                           // JPEG and WebP, 1..100
-    int compression = 3;                        // PNG and TIFF zlib level, 0..9
+    int compression = 1;                        // PNG and TIFF zlib level, 0..9
     uint8_t background[3] = {255, 255, 255};    // under alpha, for formats without it
 };
 

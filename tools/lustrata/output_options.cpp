@@ -6,7 +6,7 @@
 void AddOutputOptions(CLI::App* command, OutputOptions* options, bool picture) {
     command
         ->add_option("--compression", options->compression,
-                     "zlib level of PNG and TIFF output, 0 (none) to 9 (smallest); default 3, fast")
+                     "zlib level of PNG and TIFF output, 0 (none) to 9 (smallest); default 1, fastest")
         ->check(CLI::Range(0, 9));
     if (!picture) return;
     command

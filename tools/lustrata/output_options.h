@@ -12,7 +12,7 @@ class App;
 struct OutputOptions {
     std::string format;  // "" for the output's extension
     int quality = 92;
-    int compression = 3;
+    int compression = 1;
     std::string background = "white";
 };
 
