@@ -171,6 +171,10 @@ bool DecodeInto(const uint8_t* data, size_t size, const std::string& quoted, Dec
 
 }  // namespace
 
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+    return ReadFileBytes(path, path == "-" ? "(standard input)" : QuotedName(path), bytes, error);
+}
+
 bool DecodeImageBytes(const uint8_t* data, size_t size, const std::string& name, Picture* out,
                       std::string* error) {
     DecodedImage d;
