@@ -382,6 +382,18 @@ TEST_F(CliImageFiles, NamesInMessagesAreEscaped) {
     EXPECT_EQ(stderr_.find('\x1b'), std::string::npos) << stderr_;
     EXPECT_EQ(stderr_.find('\x07'), std::string::npos) << stderr_;
     EXPECT_NE(stderr_.find("bad\\x1B[31mname\\x07.png"), std::string::npos) << stderr_;
+    // In a batch's report of a failed file, and in the note of a preset
+    // written outside a pictures folder.
+    WritePicture("good.png", 4, 3, 3, false);
+    WritePicture("sky.png", 8, 8, 3, false);
+    mkdir(Path("out").c_str(), 0755);
+    mkdir(Path("bad\x1b[2J").c_str(), 0755);
+    for (const std::string& args : {std::string("render good.png '") + name + "' --output-dir out --quiet",
+                                    std::string("preset write 'bad\x1b[2J/p.q9q' --environment sky.png")}) {
+        Run(args);
+        EXPECT_EQ(stderr_.find('\x1b'), std::string::npos) << args << ": " << stderr_;
+        EXPECT_NE(stderr_.find("bad\\x1B["), std::string::npos) << args << ": " << stderr_;
+    }
 }
 
 }  // namespace
