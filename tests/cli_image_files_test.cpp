@@ -382,6 +382,12 @@ TEST_F(CliImageFiles, NamesInMessagesAreEscaped) {
     EXPECT_EQ(stderr_.find('\x1b'), std::string::npos) << stderr_;
     EXPECT_EQ(stderr_.find('\x07'), std::string::npos) << stderr_;
     EXPECT_NE(stderr_.find("bad\\x1B[31mname\\x07.png"), std::string::npos) << stderr_;
+    // A C1 control in UTF-8 (CSI here) and a byte that is no UTF-8 are
+    // escaped too; letters beyond ASCII stay as they are.
+    EXPECT_NE(Run("render 'c1\xc2\x9b"
+                  "31m\xff-\xc3\xa9.png' out.png"),
+              0);
+    EXPECT_NE(stderr_.find("'c1\\xC2\\x9B31m\\xFF-\xc3\xa9.png'"), std::string::npos) << stderr_;
     // In a batch's report of a failed file, and in the note of a preset
     // written outside a pictures folder.
     WritePicture("good.png", 4, 3, 3, false);

@@ -91,5 +91,6 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::st
 
 // A file name for messages: in single quotes, control characters as \xNN.
 std::string QuotedName(const std::string& name);
-// The text with every control character written as \xNN.
+// The text with every control character (C1 ones included) and every byte
+// that is not part of well-formed UTF-8 written as \xNN.
 std::string EscapeControlCharacters(const std::string& text);
