@@ -99,6 +99,7 @@ TEST_F(CliImageFiles, HostileFilesAreRefusedWithTheirCause) {
     WritePicture("in.png", 6, 5, 1, false);
     mkfifo(Path("fifo.png").c_str(), 0600);
     mkdir(Path("folder.png").c_str(), 0755);
+    WriteBytes(Path("empty.png"), {});
     struct Case {
         std::string args;
         const char* first;
@@ -118,6 +119,9 @@ TEST_F(CliImageFiles, HostileFilesAreRefusedWithTheirCause) {
         {"render " + kHostile + "side-30001.png out.png", "30001 x 2", "largest side taken is 30000"},
         {"render " + kHostile + "side-32767.png out.png", "7 x 32767", "largest side taken is 30000"},
         {"heightmap " + kHostile + "side-30001.png out.png", "(PNG)", "30000"},
+        {"render empty.png out.png", "input 'empty.png'", "is empty"},
+        {"render in.png out.png --mask empty.png", "mask 'empty.png'", "is empty"},
+        {"render - out.png < empty.png", "standard input", "is empty"},
         {"render fifo.png out.png", "fifo.png", "not a regular file"},
         {"render in.png out.png --mask fifo.png", "mask 'fifo.png'", "not a regular file"},
         {"render in.png out.png --environment fifo.png", "fifo.png", "not a regular file"},

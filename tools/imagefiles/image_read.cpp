@@ -150,10 +150,9 @@ bool DecodeInto(const uint8_t* data, size_t size, const std::string& quoted, Dec
                 ok = DecodePnm(data, size, d, &reason);
                 break;
             case ImageFormat::Unknown:
-                *error =
-                    quoted +
-                    " is not a supported picture: its contents are none of PNG, JPEG, TIFF, WebP, BMP, TGA "
-                    "or PNM";
+                *error = quoted + (size == 0 ? " is empty (0 bytes)"
+                                             : " is not a supported picture: its contents are none of PNG, "
+                                               "JPEG, TIFF, WebP, BMP, TGA or PNM");
                 return false;
         }
     } catch (const std::bad_alloc&) {
