@@ -22,6 +22,26 @@ struct Sample {
     std::vector<uint8_t> selection;
 };
 
+// The 4000 x 3000 sample fitted into the dialog's 294 x 285 preview.
+const int kProxyWidth = 294;
+const int kProxyHeight = 220;
+
+Sample* MakeSample(int width, int height) {
+    Sample* s = new Sample();
+    Picture picture;
+    MakeDemoPicture(&picture, &s->selection, width, height);
+    s->image.width = picture.width;
+    s->image.height = picture.height;
+    s->image.planes = picture.planes;
+    s->image.pixels = std::move(picture.pixels);
+    return s;
+}
+
+const Sample& TheProxy() {
+    static Sample* sample = MakeSample(kProxyWidth, kProxyHeight);
+    return *sample;
+}
+
 const Sample& TheSample() {
     static Sample* sample = [] {
         Sample* s = new Sample();
@@ -36,12 +56,12 @@ const Sample& TheSample() {
     return *sample;
 }
 
-void RenderOnce(benchmark::State& state, bool withSelection) {
-    const Sample& sample = TheSample();
+void RenderOnce(benchmark::State& state, bool withSelection, const Sample& sample, int32 radius) {
     UsePrivateStore(true);
     FilterSettings settings{};
     SetDefaultSettings(&settings);
     settings.texturePreset = 1;
+    if (radius > 0) settings.radius = radius;
     RederiveLightAngles(&settings);
     HostOptions options;
     options.mask = withSelection ? sample.selection.data() : nullptr;
@@ -58,18 +78,30 @@ void RenderOnce(benchmark::State& state, bool withSelection) {
         }
         benchmark::DoNotOptimize(out.pixels.data());
     }
-    state.SetItemsProcessed(state.iterations() * (int64_t)kWidth * kHeight);
+    state.SetItemsProcessed(state.iterations() * (int64_t)sample.image.width * sample.image.height);
 }
 
 void BM_RenderWordSelection(benchmark::State& state) {
-    RenderOnce(state, true);
+    RenderOnce(state, true, TheSample(), 0);
 }
 void BM_RenderWholeImage(benchmark::State& state) {
-    RenderOnce(state, false);
+    RenderOnce(state, false, TheSample(), 0);
+}
+// The preview's proxy rendered as a run of its own size: the radius setting
+// is not reduced by the preview's scale, the worst a preview can meet.
+void BM_RenderProxy(benchmark::State& state) {
+    RenderOnce(state, true, TheProxy(), (int32)state.range(0));
 }
 
 BENCHMARK(BM_RenderWordSelection)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RenderWholeImage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RenderProxy)
+    ->ArgName("radius")
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
 

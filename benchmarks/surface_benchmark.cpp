@@ -3,7 +3,10 @@
 // seed so that every run measures the same work.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <cmath>
+#include <string>
 
 #include "surface_fixture.h"
 
@@ -108,20 +111,52 @@ int64_t CountEdgePairs(SurfaceFixture* f) {
     return pairs;
 }
 
+// Arguments: radius setting, threads (0: all), 1 for the literal stamping.
 void SurfacePasses(benchmark::State& state) {
     SurfaceFixture* f = TextFixture();
     f->settings()->radius = (int32)state.range(0);
     f->settings()->height = 60;
     f->settings()->shape = 4;
+    const bool literal = state.range(2) != 0;
+    if (state.range(1) > 0) {
+        setenv("LUSTRATA_THREADS", std::to_string(state.range(1)).c_str(), 1);
+    } else {
+        unsetenv("LUSTRATA_THREADS");
+    }
+    EndRunWorkers(f->g());
     for (auto _ : state) {
-        f->RunSurfacePasses();
+        f->BuildTables();
+        f->ClearField();
+        if (literal) {
+            f->StampLiterally();
+        } else {
+            f->Stamp();
+        }
+        f->Fill();
+        f->SmoothDown();
+        f->SmoothUp();
+        f->Profile();
         benchmark::DoNotOptimize(HeightField(f->g())[kWidth / 2]);
     }
+    EndRunWorkers(f->g());
+    unsetenv("LUSTRATA_THREADS");
     state.counters["radiusPx"] = f->g()->radiusPx;
     state.counters["stamps"] = (double)CountEdgePairs(f);
 }
 
-BENCHMARK(SurfacePasses)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(SurfacePasses)
+    ->ArgNames({"radius", "threads", "literal"})
+    ->Args({10, 0, 0})
+    ->Args({50, 0, 0})
+    ->Args({100, 0, 0})
+    ->Args({10, 1, 0})
+    ->Args({50, 1, 0})
+    ->Args({100, 1, 0})
+    ->Args({10, 1, 1})
+    ->Args({50, 1, 1})
+    ->Args({100, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

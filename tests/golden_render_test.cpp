@@ -22,6 +22,10 @@ void RememberInPrivateStore(const char* valueName, const char* path) {
     SetPrivateStoreValue(valueName, path != nullptr ? path : "");
 }
 
+// Renders split among threads only where no byte can depend on it: every
+// count gives the recorded bytes (recording uses one thread).
+const char* const kThreadCounts[] = {"1", "2", "3", "16"};
+
 TEST(GoldenRenders, MatchRecordedBytes) {
     // Renders never depend on pictures remembered by earlier interactive runs.
     UsePrivateStore(true);
@@ -30,21 +34,27 @@ TEST(GoldenRenders, MatchRecordedBytes) {
     std::map<std::string, std::string> expected(recorded.begin(), recorded.end());
     const bool update = getenv("LUSTRATA_UPDATE_GOLDEN") != nullptr;
     std::vector<std::pair<std::string, std::string>> actual;
-    for (const GoldenCase& c : GoldenCases()) {
-        FixClock(c.seed);
-        HostImage out;
-        UsePrivateStore(false);  // forget the pictures of the case before
-        UsePrivateStore(true);
-        ASSERT_EQ(
-            RenderGoldenCase(ENTRYPOINT, c, LUSTRATA_TEST_DATA "/pictures/", RememberInPrivateStore, &out), 0)
-            << c.name;
-        ASSERT_EQ(out.pixels.size(), (size_t)c.width * c.height * c.planes) << c.name;
-        const std::string digest = DigestHex(out.pixels);
-        actual.push_back({c.name, digest});
-        if (!update) {
-            EXPECT_EQ(digest, expected[c.name]) << c.name;
+    for (const char* threads : kThreadCounts) {
+        setenv("LUSTRATA_THREADS", threads, 1);
+        for (const GoldenCase& c : GoldenCases()) {
+            FixClock(c.seed);
+            HostImage out;
+            UsePrivateStore(false);  // forget the pictures of the case before
+            UsePrivateStore(true);
+            ASSERT_EQ(RenderGoldenCase(ENTRYPOINT, c, LUSTRATA_TEST_DATA "/pictures/", RememberInPrivateStore,
+                                       &out),
+                      0)
+                << c.name;
+            ASSERT_EQ(out.pixels.size(), (size_t)c.width * c.height * c.planes) << c.name;
+            const std::string digest = DigestHex(out.pixels);
+            if (update && threads == kThreadCounts[0]) {
+                actual.push_back({c.name, digest});
+                expected[c.name] = digest;
+            }
+            EXPECT_EQ(digest, expected[c.name]) << c.name << ", " << threads << " threads";
         }
     }
+    unsetenv("LUSTRATA_THREADS");
     UnfixClock();
     if (update) {
         ASSERT_TRUE(WriteGoldenDigests(DigestPath(), actual));

@@ -23,6 +23,10 @@ const char* DigestPath() {
     return LUSTRATA_TEST_DATA "/golden_heightmaps.txt";
 }
 
+// The field is split among threads only where no cell can depend on it:
+// every count gives the recorded cells (recording uses one thread).
+const char* const kThreadCounts[] = {"1", "2", "3", "16"};
+
 TEST(GoldenHeightmaps, MatchRecordedCells) {
     // The texture canvas must not come from a picture an earlier run chose.
     UsePrivateStore(true);
@@ -34,26 +38,31 @@ TEST(GoldenHeightmaps, MatchRecordedCells) {
         ASSERT_EQ(recorded.size(), HeightmapCases().size()) << "record with LUSTRATA_UPDATE_GOLDEN=1";
     }
     std::vector<std::pair<std::string, std::string>> actual;
-    for (const HeightmapCase& c : HeightmapCases()) {
-        Picture picture;
-        picture.width = c.width;
-        picture.height = c.height;
-        picture.planes = 3;
-        picture.pixels.assign((size_t)c.width * c.height * 3, 128);
-        FilterSettings s;
-        MakeHeightmapSettings(c, &s);
-        std::vector<int16_t> cells;
-        std::string error;
-        FixClock(c.seed);
-        ASSERT_TRUE(ComputeHeightField(picture, s, MakeHeightmapMask(c), &cells, &error))
-            << c.name << ": " << error;
-        ASSERT_EQ(cells.size(), (size_t)(c.width + 2) * (c.height + 2)) << c.name;
-        const std::string digest = DigestHex(HeightCellBytes(cells));
-        actual.push_back({c.name, digest});
-        if (!update) {
-            EXPECT_EQ(digest, expected[c.name]) << c.name;
+    for (const char* threads : kThreadCounts) {
+        setenv("LUSTRATA_THREADS", threads, 1);
+        for (const HeightmapCase& c : HeightmapCases()) {
+            Picture picture;
+            picture.width = c.width;
+            picture.height = c.height;
+            picture.planes = 3;
+            picture.pixels.assign((size_t)c.width * c.height * 3, 128);
+            FilterSettings s;
+            MakeHeightmapSettings(c, &s);
+            std::vector<int16_t> cells;
+            std::string error;
+            FixClock(c.seed);
+            ASSERT_TRUE(ComputeHeightField(picture, s, MakeHeightmapMask(c), &cells, &error))
+                << c.name << ": " << error;
+            ASSERT_EQ(cells.size(), (size_t)(c.width + 2) * (c.height + 2)) << c.name;
+            const std::string digest = DigestHex(HeightCellBytes(cells));
+            if (update && threads == kThreadCounts[0]) {
+                actual.push_back({c.name, digest});
+                expected[c.name] = digest;
+            }
+            EXPECT_EQ(digest, expected[c.name]) << c.name << ", " << threads << " threads";
         }
     }
+    unsetenv("LUSTRATA_THREADS");
     UnfixClock();
     if (update) {
         ASSERT_TRUE(WriteGoldenDigests(DigestPath(), actual));

@@ -9,6 +9,7 @@
 
 #include "dialog/light_angles.h"
 #include "host/globals.h"
+#include "host/run_workers.h"
 #include "host/settings.h"
 #include "pictures/canvas.h"
 #include "shading/render_setup.h"
@@ -69,6 +70,7 @@ struct ShadeFixture {
     }
     ~ShadeFixture() {
         DeleteCanvas(environmentCanvas);
+        EndRunWorkers(g);
         free(g);
     }
 

@@ -271,7 +271,7 @@ TEST(Environment, ReflectionAndRefractionSamplePositions) {
         HeightCell h = {50, 50, 50, 50};
         SourcePixel s = {{255, 255, 255}};
         EnvironmentTerms env = {};
-        EnvironmentLookup(f.g, 1, h, 0, s, rc, &env);
+        EnvironmentLookup(f.g, 1, h, 0, s, rc, &f.g->lastEnvU, &env);
         // fresnel 128, reflectWeight 64, refractWeight 16.
         EXPECT_EQ(env.reflection[0], c.reflects ? 63 : 0) << c.markerColumn;
         EXPECT_EQ(env.refraction[0], c.refracts ? 31 : 0) << c.markerColumn;
@@ -292,7 +292,7 @@ TEST(Environment, SteepDifferencesReachThePictureEdges) {
         HeightCell h = {0, c.difference, c.difference, 0};
         SourcePixel s = {{0, 0, 0}};
         EnvironmentTerms env = {};
-        EnvironmentLookup(f.g, 0, h, 0, s, rc, &env);
+        EnvironmentLookup(f.g, 0, h, 0, s, rc, &f.g->lastEnvU, &env);
         EXPECT_EQ(f.g->lastEnvU, c.coordinate) << c.difference;
         EXPECT_EQ(LastEnvV(f.g)[0], c.coordinate) << c.difference;
     }

@@ -16,7 +16,9 @@
 #include "host/settings.h"
 #include "shading/bevel_profile.h"
 #include "surface/edge_fill.h"
+#include "host/run_workers.h"
 #include "surface/edge_stamping.h"
+#include "surface/edge_stamping_reference.h"
 
 class SurfaceFixture {
    public:
@@ -51,6 +53,7 @@ class SurfaceFixture {
         for (int k = 0; k < kRunBufferCount; k++) {
             if (blocks_[k] != nullptr) free(blocks_[k]);
         }
+        EndRunWorkers(g_);
         free(g_);
     }
 
@@ -84,6 +87,10 @@ class SurfaceFixture {
     // The passes in the machine's row order; each sets currentRow as a step does.
     void Stamp() {
         for (int32 y = -1; y <= height(); y++) StampEdgeRow(g_, g_->currentRow = y);
+    }
+    // The same with the literal stamping: a stamp built and placed per pair.
+    void StampLiterally() {
+        for (int32 y = -1; y <= height(); y++) StampEdgeRowReference(g_, g_->currentRow = y);
     }
     void Fill() {
         for (int32 j = 0; j <= height() + 1; j++) SetEdgeRow(g_, g_->currentRow = j);

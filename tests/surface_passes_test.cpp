@@ -1,6 +1,10 @@
 // The surface passes: edge stamping, edge fill, smoothing and profile mapping.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <vector>
+
 #include "surface_fixture.h"
 
 namespace {
@@ -149,6 +153,66 @@ TEST(EdgeStamping, StampsPastTheFarSidesAreDropped) {
         }
         EXPECT_EQ(cells, c.cells) << c.direction << " at " << c.i << "," << c.j;
         EXPECT_TRUE(f.GuardsIntact());
+    }
+}
+
+// The fast stamping writes exactly the field of the literal one (a stamp
+// built and placed per edge pair), on random selections of every density and
+// coverage, at radii up to the largest, whatever the number of threads.
+TEST(EdgeStamping, FastStampingEqualsTheLiteralOne) {
+    struct Case {
+        int32 width, height, radiusSetting;
+        int32 density;  // per 256: pixels selected at all
+        int32 partial;  // per 256 of those: partly covered
+        bool withMask;
+        uint32 seed;
+    } cases[] = {
+        {61, 47, 1, 128, 0, true, 1},      {61, 47, 3, 40, 128, true, 2},
+        {90, 70, 10, 200, 64, true, 3},    {90, 70, 27, 16, 255, true, 4},
+        {120, 90, 50, 128, 128, true, 5},  {33, 150, 77, 90, 30, true, 6},
+        {150, 31, 100, 128, 128, true, 7}, {120, 90, 100, 6, 200, true, 8},
+        {200, 160, 100, 250, 10, true, 9}, {40, 30, 100, 0, 0, false, 10},
+        {1, 1, 100, 255, 255, true, 11},   {7, 300, 63, 100, 100, true, 12},
+    };
+    const char* threadCounts[] = {"1", "3", "8"};
+    for (const Case& c : cases) {
+        SurfaceFixture literal(c.width, c.height, c.withMask);
+        uint32 state = c.seed * 2654435761u + 1;
+        auto next = [&state]() {
+            state = state * 1103515245u + 12345u;
+            return (int32)((state >> 16) & 255);
+        };
+        std::vector<uint8> coverage((size_t)c.width * c.height);
+        for (uint8& m : coverage) {
+            m = 0;
+            if (next() < c.density) m = next() < c.partial ? (uint8)(1 + next() % 254) : 255;
+        }
+        for (int32 y = 0; y < c.height; y++) {
+            for (int32 x = 0; x < c.width; x++) literal.SetCoverage(x, y, coverage[(size_t)y * c.width + x]);
+        }
+        literal.settings()->radius = c.radiusSetting;
+        literal.BuildTables();
+        literal.ClearField();
+        literal.StampLiterally();
+
+        for (const char* threads : threadCounts) {
+            setenv("LUSTRATA_THREADS", threads, 1);
+            SurfaceFixture fast(c.width, c.height, c.withMask);
+            for (int32 y = 0; y < c.height; y++) {
+                for (int32 x = 0; x < c.width; x++) fast.SetCoverage(x, y, coverage[(size_t)y * c.width + x]);
+            }
+            fast.settings()->radius = c.radiusSetting;
+            fast.BuildTables();
+            fast.ClearField();
+            fast.Stamp();
+            int32 differing = 0;
+            for (int32 j = 0; j <= c.height + 1; j++) {
+                for (int32 i = 0; i <= c.width + 1; i++) differing += fast.Field(i, j) != literal.Field(i, j);
+            }
+            EXPECT_EQ(differing, 0) << "seed " << c.seed << ", " << threads << " threads";
+            EXPECT_TRUE(fast.GuardsIntact()) << c.seed;
+        }
+        unsetenv("LUSTRATA_THREADS");
     }
 }
 

@@ -55,6 +55,10 @@ struct FilterGlobals {
     RunBuffer buffers[kRunBufferCount];
     int32 maskTop;
     int32 maskBottom;
+    // Worker threads of the run, started by the first pass that splits its
+    // work and ended with the run's buffers (null: all work on this thread).
+    struct WorkerCrew* workers;
+    uint8 workersStarted;
 
     // Row-pass machine.
     int32 passState;

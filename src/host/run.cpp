@@ -17,6 +17,7 @@
 #include "../surface/row_passes.h"
 #include "own_memory.h"
 #include "random.h"
+#include "run_workers.h"
 #include "script_params.h"
 #include "settings.h"
 
@@ -155,6 +156,7 @@ void AllocateBuffers(FilterGlobals* g) {
 }
 
 void FreeRunResources(FilterGlobals* g) {
+    EndRunWorkers(g);
     DeleteCanvases(g);
     for (int i = 0; i < kRunBufferCount; ++i) FreeOneBuffer(g, i);
 }

@@ -94,13 +94,17 @@ void FillTriangleTable(FilterGlobals* g) {
 }
 
 void ComputeTarnishRow(FilterGlobals* g, int32 y) {
+    ComputeTarnishColumns(g, y, 0, g->renderWidth);
+}
+
+void ComputeTarnishColumns(FilterGlobals* g, int32 y, int32 x0, int32 x1) {
     const FilterSettings* s = Settings(g);
     const int16* field = HeightField(g);
     int32* row = TarnishRow(g);
     int32 t = LimitSetting(s->tarnish, 0, kMaxTarnishSetting);
     if (t > 50) t = 4 * t - 150;
     int32 gain = (t * 256) / (s->previewScale * 50);
-    for (int32 x = 0; x < g->renderWidth; x++) {
+    for (int32 x = x0; x < x1; x++) {
         int32 sum = 0;
         for (int32 j = -2; j <= 2; j++) {
             int32 fy = y + j < 0 ? 0 : y + j;

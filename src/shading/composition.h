@@ -10,6 +10,8 @@ void FillTriangleTable(FilterGlobals* g);
 
 // Fills `TarnishRow` for row y from the curvature of the height field.
 void ComputeTarnishRow(FilterGlobals* g, int32 y);
+// The same for columns x0 .. x1 - 1 only.
+void ComputeTarnishColumns(FilterGlobals* g, int32 y, int32 x0, int32 x1);
 
 // The working colour of the pixel in column x, spill applied, not yet limited.
 void ComposePixel(FilterGlobals* g, int32 x, const SourcePixel& s, const ShadingTerms& t,

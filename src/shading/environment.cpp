@@ -36,17 +36,22 @@ void FillEnvironmentTables(FilterGlobals* g) {
     }
 }
 
+int32 EnvironmentColumn(const FilterGlobals* g, int32 difference) {
+    return AngleCoordinate(g, difference) >> 4;
+}
+
 void EnvironmentLookup(FilterGlobals* g, int32 x, const HeightCell& h, int32 slopeMeasure,
-                       const SourcePixel& source, const RowConstants& rc, EnvironmentTerms* out) {
+                       const SourcePixel& source, const RowConstants& rc, int32* lastEnvU,
+                       EnvironmentTerms* out) {
     int32 u = AngleCoordinate(g, h.h01 - h.h00) >> 4;
     int32 v = AngleCoordinate(g, h.h10 - h.h00) >> 4;
     int32* lastEnvV = LastEnvV(g);
 
     // Reduction levels from the movement since the pixel to the left and above.
-    int32 lx = StepLevel(g, u - g->lastEnvU);
+    int32 lx = StepLevel(g, u - *lastEnvU);
     int32 reflectColumn = (u >> lx) + g->MipOffset[lx];
     int32 refractColumn = ((63 - u) >> lx) + g->MipOffset[lx];
-    g->lastEnvU = u;
+    *lastEnvU = u;
     int32 ly = StepLevel(g, v - lastEnvV[x]);
     int32 reflectRow = (v >> ly) + g->MipOffset[ly];
     int32 refractRow = ((63 - v) >> ly) + g->MipOffset[ly];

@@ -3,6 +3,7 @@
 // environment, and is composed with its source pixel.
 #include "shade_row.h"
 
+#include "../host/run_workers.h"
 #include "../host/setting_limits.h"
 #include "composition.h"
 #include "environment.h"
@@ -155,31 +156,35 @@ void StartShadingPass(FilterGlobals* g) {
     SelectCausticColours(g);
 }
 
-void ShadeRow(FilterGlobals* g, int32 y) {
-    FilterRecord* record = g->filterRecord;
-    const FilterSettings* s = Settings(g);
-    if (record->inData == nullptr || record->outData == nullptr) {
-        SetResult(g, memFullErr);
-        return;
-    }
-    const uint8* src = (const uint8*)record->inData;
-    uint8* dst = (uint8*)record->outData;
-    if (s->previewMode == 1) {
-        // Preview rows live inside whole-image buffers.
-        src += (intptr_t)y * record->inRowBytes;
-        dst += (intptr_t)y * record->outRowBytes;
-    }
-    int32 planes = record->planes;
+namespace {
 
-    // Without the height field and the column state there is nothing to
-    // shade from; the row-pass machine still steps over the row.
+// Below this many pixels a row is shaded on this thread alone.
+const int32 kPixelsPerPart = 256;
+
+// One row of the shading pass, split into runs of columns.
+struct ShadeJob {
+    FilterGlobals* g;
+    const FilterSettings* s;
+    const RowConstants* rc;
+    int32 y;
+    int32 planes;
+    const uint8* src;
+    uint8* dst;
+    int32 columnsPerPart;
+};
+
+// Columns x0 .. x1 - 1 of row y. The environment lookup carries the pixel to
+// the left's horizontal coordinate; a run that starts inside the row derives
+// it from the height field, where the pixel to its left took it from.
+void ShadeColumns(const ShadeJob* job, int32 x0, int32 x1) {
+    FilterGlobals* g = job->g;
+    const FilterSettings* s = job->s;
+    const RowConstants& rc = *job->rc;
+    int32 y = job->y;
+    int32 planes = job->planes;
+    const uint8* src = job->src + (intptr_t)x0 * planes;
+    uint8* dst = job->dst + (intptr_t)x0 * planes;
     const int16* field = HeightField(g);
-    if (field == nullptr || ColumnBuffer(g) == nullptr) return;
-
-    RowConstants rc;
-    ComputeRowConstants(g, s, &rc);
-    g->lastEnvU = 16;
-    if (rc.tarnishOn) ComputeTarnishRow(g, y);
 
     const LightKernels light1 = {&g->light1, &g->light1Diagonal, &g->light1Cross,
                                  LimitSetting(s->light1Lift, -kMaxLightLift, kMaxLightLift)};
@@ -188,7 +193,9 @@ void ShadeRow(FilterGlobals* g, int32 y) {
     ShadingTerms t = {};
     const int16* row0 = field + (intptr_t)y * g->fieldStride;
     const int16* row1 = row0 + g->fieldStride;
-    for (int32 x = 0; x < g->renderWidth; x++) {
+    int32 lastEnvU = x0 == 0 ? 16 : EnvironmentColumn(g, row0[x0] - row0[x0 - 1]);
+    if (rc.tarnishOn) ComputeTarnishColumns(g, y, x0, x1);
+    for (int32 x = x0; x < x1; x++) {
         HeightCell h = {row0[x], row0[x + 1], row1[x], row1[x + 1]};
         t.slope2 = t.spec1 = t.spec2 = t.back1 = t.back2 = 0;
         t.caustic1 = t.caustic2 = t.glassLight1 = t.glassLight2 = 0;
@@ -221,7 +228,7 @@ void ShadeRow(FilterGlobals* g, int32 y) {
             sp.c[0] = sp.c[1] = sp.c[2] = src[0];
         }
         EnvironmentTerms env = {};
-        if (rc.environmentOn) EnvironmentLookup(g, x, h, t.slopeMeasure, sp, rc, &env);
+        if (rc.environmentOn) EnvironmentLookup(g, x, h, t.slopeMeasure, sp, rc, &lastEnvU, &env);
 
         int32 o[3];
         ComposePixel(g, x, sp, t, env, rc, o);
@@ -229,4 +236,56 @@ void ShadeRow(FilterGlobals* g, int32 y) {
         src += planes;
         dst += planes;
     }
+    // The row's last pixel leaves its coordinate where a whole row would.
+    if (x1 == g->renderWidth && rc.environmentOn) g->lastEnvU = lastEnvU;
+}
+
+void ShadePart(void* context, int32 part) {
+    const ShadeJob* job = (const ShadeJob*)context;
+    int32 x0 = part * job->columnsPerPart;
+    int32 x1 = x0 + job->columnsPerPart;
+    if (x1 > job->g->renderWidth) x1 = job->g->renderWidth;
+    ShadeColumns(job, x0, x1);
+}
+
+}  // namespace
+
+void ShadeRow(FilterGlobals* g, int32 y) {
+    FilterRecord* record = g->filterRecord;
+    const FilterSettings* s = Settings(g);
+    if (record->inData == nullptr || record->outData == nullptr) {
+        SetResult(g, memFullErr);
+        return;
+    }
+    const uint8* src = (const uint8*)record->inData;
+    uint8* dst = (uint8*)record->outData;
+    if (s->previewMode == 1) {
+        // Preview rows live inside whole-image buffers.
+        src += (intptr_t)y * record->inRowBytes;
+        dst += (intptr_t)y * record->outRowBytes;
+    }
+
+    // Without the height field and the column state there is nothing to
+    // shade from; the row-pass machine still steps over the row.
+    if (HeightField(g) == nullptr || ColumnBuffer(g) == nullptr) return;
+
+    RowConstants rc;
+    ComputeRowConstants(g, s, &rc);
+    g->lastEnvU = 16;
+
+    // Every pixel depends only on the height field, the tables and its own
+    // column's state, so runs of columns are shaded on the run's threads.
+    int32 width = g->renderWidth;
+    ShadeJob job = {g, s, &rc, y, record->planes, src, dst, width};
+    int32 parts = 1;
+    if (width >= 2 * kPixelsPerPart) {
+        int32 threads = RunThreads(g);
+        if (threads > 1) {
+            parts = width / kPixelsPerPart;
+            if (parts > threads) parts = threads;
+            job.columnsPerPart = (width + parts - 1) / parts;
+            parts = (width + job.columnsPerPart - 1) / job.columnsPerPart;
+        }
+    }
+    if (width > 0) RunParts(parts > 1 ? RunWorkers(g) : nullptr, parts, ShadePart, &job);
 }

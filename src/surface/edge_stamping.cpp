@@ -2,10 +2,19 @@
 // cone is pressed into the height field, centred on the edge between the two
 // pixels and facing into the selection; every cell keeps the larger value.
 //
-// Each stamp is built from the cone and the neighbour's coverage alone, then
-// placed; StampPair is the one place where the two meet, so that stamps can
-// later be reused or placed faster without touching the values they write.
+// A stamp cell is a mix of two neighbouring cone cells in the stamp's
+// direction, (p * (255 - w) + c * w) >> 8, where the first filled line mixes
+// with 0. It is computed here straight from the cone while it is combined
+// with the field, eight cells at a time with SSE2, and only over the cone's
+// non-zero cells: a zero cannot raise a field that starts at 0. Keeping the
+// larger value is order-free, so the row's stamps are split among the run's
+// threads by field rows, each thread owning its rows; every cell ends as the
+// literal stamping (edge_stamping_reference.cpp) leaves it.
 #include "edge_stamping.h"
+
+#include <emmintrin.h>
+
+#include "../host/run_workers.h"
 
 namespace {
 
@@ -13,13 +22,184 @@ namespace {
 // unselected pixel.
 enum { kNeighbourLeft = 0, kNeighbourRight = 1, kNeighbourAbove = 2, kNeighbourBelow = 3 };
 
-void StampPair(FilterGlobals* g, int32 w, int32 direction, int32 i, int32 j) {
-    if (direction == kNeighbourLeft || direction == kNeighbourRight) {
-        BuildStampAcross(g, w, direction);
-    } else {
-        BuildStampDown(g, w, direction);
+// Cone rows of the largest radius, 2r + 2.
+const int32 kMaxConeRows = 302;
+// Edge pairs gathered before they are placed.
+const int32 kPairBatch = 1024;
+// Below this many stamp cells a batch is placed on this thread alone.
+const int64_t kCellsPerThreadJob = 1 << 18;
+// Field rows in one part of a split batch, at least.
+const int32 kRowsPerPart = 4;
+
+// One stamp: its cell (0, 0) at field cell (i, j).
+struct EdgePair {
+    int32 i, j;
+    int32 direction;
+    int32 weight;
+};
+
+struct StampJob {
+    FilterGlobals* g;
+    const EdgePair* pairs;
+    int32 count;
+    int32 firstRow;  // field rows the batch can reach
+    int32 rowsPerPart;
+    // Non-zero columns of each cone row; lo > hi when the row is all 0.
+    int16 spanLo[kMaxConeRows];
+    int16 spanHi[kMaxConeRows];
+};
+
+void FindConeSpans(const FilterGlobals* g, const uint16* cone, StampJob* job) {
+    int32 r = g->radiusPx;
+    int32 stride = g->coneStride;
+    for (int32 s = 0; s <= 2 * r + 1; s++) {
+        const uint16* row = cone + s * stride;
+        int32 lo = 0, hi = 2 * r + 1;
+        while (lo <= hi && row[lo] == 0) lo++;
+        while (hi >= lo && row[hi] == 0) hi--;
+        job->spanLo[s] = (int16)lo;
+        job->spanHi[s] = (int16)hi;
     }
-    PlaceStamp(g, i, j, direction);
+}
+
+// field[k] = max(field[k], (prev[k] * (255 - w) + cur[k] * w) >> 8), k < n.
+void MixIntoRow(int16* field, const uint16* prev, const uint16* cur, int32 n, int32 w) {
+    const __m128i weights = _mm_set1_epi32((int)(((uint32)w << 16) | (uint32)(255 - w)));
+    int32 k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m128i p = _mm_loadu_si128((const __m128i*)(prev + k));
+        __m128i c = _mm_loadu_si128((const __m128i*)(cur + k));
+        __m128i lo = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(p, c), weights), 8);
+        __m128i hi = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(p, c), weights), 8);
+        __m128i v = _mm_packs_epi32(lo, hi);
+        __m128i f = _mm_loadu_si128((const __m128i*)(field + k));
+        _mm_storeu_si128((__m128i*)(field + k), _mm_max_epi16(f, v));
+    }
+    for (; k < n; k++) {
+        int32 v = ((int32)prev[k] * (255 - w) + (int32)cur[k] * w) >> 8;
+        if (v > field[k]) field[k] = (int16)v;
+    }
+}
+
+// The part of one stamp that falls on field rows b0..b1.
+void PlacePair(const StampJob* job, const EdgePair& pair, int32 b0, int32 b1) {
+    FilterGlobals* g = job->g;
+    int16* field = HeightField(g);
+    const uint16* cone = ConeTable(g);
+    int32 r = g->radiusPx;
+    int32 width = g->renderWidth;
+    int32 height = g->renderHeight;
+    int32 i = pair.i, j = pair.j, direction = pair.direction, w = pair.weight;
+
+    // The filled half, dropped or clipped as the literal placement does.
+    int32 i0 = i, i1 = i + 2 * r + 1, j0 = j, j1 = j + 2 * r + 1;
+    if (direction == kNeighbourLeft) i1 = i + r + 2;
+    if (direction == kNeighbourRight) i0 = i + r;
+    if (direction == kNeighbourAbove) j1 = j + r + 2;
+    if (direction == kNeighbourBelow) j0 = j + r;
+    if (i1 < 0 || i0 >= width || j0 >= height || j1 < 0) return;
+    if (i0 < 0) i0 = 0;
+    if (i1 > width + 1) i1 = width + 1;
+    if (j0 < 0) j0 = 0;
+    if (j1 > height + 1) j1 = height + 1;
+    if (j0 < b0) j0 = b0;
+    if (j1 > b1) j1 = b1;
+
+    int32 coneStride = g->coneStride;
+    int32 fieldStride = g->fieldStride;
+    // Stamp columns c0..c1 of the clipped placement.
+    int32 cFirst = i0 - i, cLast = i1 - i;
+    if (direction == kNeighbourLeft || direction == kNeighbourRight) {
+        // Along a row: E[s][c] mixes cone cells (s, c - 1) and (s, c); the
+        // cone is symmetric, so its row s serves the mirrored half too, and
+        // row 2r + 1 is all 0.
+        int32 first = direction == kNeighbourLeft ? 0 : r;
+        for (int32 v = j0; v <= j1; v++) {
+            int32 s = v - j;
+            int32 c0 = job->spanLo[s], c1 = job->spanHi[s] + 1;
+            if (c0 > c1 - 1) continue;
+            if (c0 < cFirst) c0 = cFirst;
+            if (c1 > cLast) c1 = cLast;
+            if (c0 > c1) continue;
+            const uint16* coneRow = cone + s * coneStride;
+            int16* fieldRow = field + v * fieldStride + i;
+            if (c0 == first) {
+                int32 e = ((int32)coneRow[c0] * w) >> 8;
+                if (e > fieldRow[c0]) fieldRow[c0] = (int16)e;
+                c0++;
+            }
+            if (c0 <= c1) MixIntoRow(fieldRow + c0, coneRow + c0 - 1, coneRow + c0, c1 - c0 + 1, w);
+        }
+    } else {
+        // Down a column: E[s][c] mixes cone rows s - 1 and s (0 before the
+        // first filled row; row 2r + 1 of the cone is all 0 and stands for it).
+        int32 first = direction == kNeighbourAbove ? 0 : r;
+        const uint16* zeroRow = cone + (2 * r + 1) * coneStride;
+        for (int32 v = j0; v <= j1; v++) {
+            int32 s = v - j;
+            int32 c0 = job->spanLo[s], c1 = job->spanHi[s];
+            const uint16* prev = zeroRow;
+            if (s != first) {
+                prev = cone + (s - 1) * coneStride;
+                if (job->spanLo[s - 1] <= job->spanHi[s - 1]) {
+                    if (c0 > c1) {
+                        c0 = job->spanLo[s - 1];
+                        c1 = job->spanHi[s - 1];
+                    } else {
+                        if (job->spanLo[s - 1] < c0) c0 = job->spanLo[s - 1];
+                        if (job->spanHi[s - 1] > c1) c1 = job->spanHi[s - 1];
+                    }
+                }
+            }
+            if (c0 > c1) continue;
+            if (c0 < cFirst) c0 = cFirst;
+            if (c1 > cLast) c1 = cLast;
+            if (c0 > c1) continue;
+            const uint16* cur = cone + s * coneStride;
+            int16* fieldRow = field + v * fieldStride + i;
+            MixIntoRow(fieldRow + c0, prev + c0, cur + c0, c1 - c0 + 1, w);
+        }
+    }
+}
+
+void PlacePart(void* context, int32 part) {
+    const StampJob* job = (const StampJob*)context;
+    int32 b0 = job->firstRow + part * job->rowsPerPart;
+    int32 b1 = b0 + job->rowsPerPart - 1;
+    for (int32 n = 0; n < job->count; n++) PlacePair(job, job->pairs[n], b0, b1);
+}
+
+// Places the gathered stamps of image row y.
+void PlaceBatch(FilterGlobals* g, StampJob* job, int32 y) {
+    if (job->count == 0) return;
+    int32 r = g->radiusPx;
+    // Every stamp of the row lies within field rows y - r .. y + r + 2.
+    int32 top = y - r, bottom = y + r + 2;
+    if (top < 0) top = 0;
+    if (bottom > g->renderHeight + 1) bottom = g->renderHeight + 1;
+    int32 rows = bottom - top + 1;
+    job->firstRow = top;
+    job->rowsPerPart = rows;
+    int32 parts = 1;
+    int64_t cells = (int64_t)job->count * (r + 3) * (2 * r + 2);
+    if (rows > 0 && cells >= kCellsPerThreadJob) {
+        int32 threads = RunThreads(g);
+        if (threads > 1) {
+            // More parts than threads evens out the cone's uneven rows.
+            parts = 3 * threads;
+            if (parts > rows / kRowsPerPart) parts = rows / kRowsPerPart;
+            if (parts < 1) parts = 1;
+            job->rowsPerPart = (rows + parts - 1) / parts;
+            parts = (rows + job->rowsPerPart - 1) / job->rowsPerPart;
+        }
+    }
+    if (rows > 0) RunParts(parts > 1 ? RunWorkers(g) : nullptr, parts, PlacePart, job);
+    job->count = 0;
+}
+
+void AddPair(FilterGlobals* g, StampJob* job, EdgePair* pairs, int32 y, EdgePair pair) {
+    pairs[job->count++] = pair;
+    if (job->count == kPairBatch) PlaceBatch(g, job, y);
 }
 
 }  // namespace
@@ -33,111 +213,38 @@ int32 MaskValue(FilterGlobals* g, int32 x, int32 y) {
 }
 
 void StampEdgeRow(FilterGlobals* g, int32 y) {
+    const uint16* cone = ConeTable(g);
+    if (HeightField(g) == nullptr || cone == nullptr) return;
     int32 r = g->radiusPx;
     int32 width = g->renderWidth;
+    if (r < 1 || 2 * r + 2 > kMaxConeRows) return;
+
+    EdgePair pairs[kPairBatch];
+    StampJob job;
+    job.g = g;
+    job.pairs = pairs;
+    job.count = 0;
+    bool spansFound = false;
+
     // Coverages of x - 1, x and x + 1 along the row, shifted one step per x.
     int32 left = 0;
     int32 here = MaskValue(g, -1, y);
     for (int32 x = -1; x <= width; x++) {
         int32 right = MaskValue(g, x + 1, y);
         if (here == 0) {
-            if (left != 0) StampPair(g, 255 - left, kNeighbourLeft, x - r, y - r + 1);
-            if (right != 0) StampPair(g, right, kNeighbourRight, x - r + 1, y - r + 1);
             int32 above = MaskValue(g, x, y - 1);
-            if (above != 0) StampPair(g, 255 - above, kNeighbourAbove, x - r + 1, y - r);
             int32 below = MaskValue(g, x, y + 1);
-            if (below != 0) StampPair(g, below, kNeighbourBelow, x - r + 1, y - r + 1);
+            if (!spansFound && (left != 0 || right != 0 || above != 0 || below != 0)) {
+                FindConeSpans(g, cone, &job);
+                spansFound = true;
+            }
+            if (left != 0) AddPair(g, &job, pairs, y, {x - r, y - r + 1, kNeighbourLeft, 255 - left});
+            if (right != 0) AddPair(g, &job, pairs, y, {x - r + 1, y - r + 1, kNeighbourRight, right});
+            if (above != 0) AddPair(g, &job, pairs, y, {x - r + 1, y - r, kNeighbourAbove, 255 - above});
+            if (below != 0) AddPair(g, &job, pairs, y, {x - r + 1, y - r + 1, kNeighbourBelow, below});
         }
         left = here;
         here = right;
     }
-}
-
-void BuildStampAcross(FilterGlobals* g, int32 w, int32 direction) {
-    const uint16* cone = ConeTable(g);
-    uint16* stamp = StampBuffer(g);
-    if (cone == nullptr || stamp == nullptr) return;
-    int32 r = g->radiusPx;
-    int32 coneStride = g->coneStride;
-    int32 stride = g->stampStride;
-    // The half on the selection's side: up to two columns past the centre
-    // line when the neighbour is on the left, from the centre line on when
-    // it is on the right.
-    int32 first = direction == kNeighbourLeft ? 0 : r;
-    int32 last = direction == kNeighbourLeft ? r + 2 : 2 * r + 1;
-
-    for (int32 j = 0; j <= r; j++) {
-        const uint16* coneRow = cone + j * coneStride;
-        uint16* upper = stamp + j * stride;
-        uint16* lower = stamp + (2 * r - j) * stride;
-        int32 previous = 0;
-        for (int32 i = first; i <= last; i++) {
-            int32 c = coneRow[i];
-            uint16 v = (uint16)((previous * (255 - w) + c * w) >> 8);
-            upper[i] = v;
-            lower[i] = v;
-            previous = c;
-        }
-    }
-    uint16* spare = stamp + (2 * r + 1) * stride;
-    for (int32 i = 0; i <= 2 * r + 1; i++) spare[i] = 0;
-}
-
-void BuildStampDown(FilterGlobals* g, int32 w, int32 direction) {
-    const uint16* cone = ConeTable(g);
-    uint16* stamp = StampBuffer(g);
-    if (cone == nullptr || stamp == nullptr) return;
-    int32 r = g->radiusPx;
-    int32 coneStride = g->coneStride;
-    int32 stride = g->stampStride;
-    int32 first = direction == kNeighbourAbove ? 0 : r;
-    int32 last = direction == kNeighbourAbove ? r + 2 : 2 * r + 1;
-
-    for (int32 i = 0; i <= r; i++) {
-        int32 previous = 0;
-        for (int32 j = first; j <= last; j++) {
-            int32 c = cone[j * coneStride + i];
-            uint16 v = (uint16)((previous * (255 - w) + c * w) >> 8);
-            stamp[j * stride + i] = v;
-            stamp[j * stride + 2 * r - i] = v;
-            previous = c;
-        }
-    }
-    for (int32 j = 0; j <= 2 * r + 1; j++) stamp[j * stride + 2 * r + 1] = 0;
-}
-
-void PlaceStamp(FilterGlobals* g, int32 i, int32 j, int32 direction) {
-    int16* field = HeightField(g);
-    const uint16* stamp = StampBuffer(g);
-    if (field == nullptr || stamp == nullptr) return;
-    int32 r = g->radiusPx;
-    int32 width = g->renderWidth;
-    int32 height = g->renderHeight;
-
-    // Cells of the stamp that its direction filled, in field coordinates.
-    int32 i0 = i;
-    int32 i1 = i + 2 * r + 1;
-    int32 j0 = j;
-    int32 j1 = j + 2 * r + 1;
-    if (direction == kNeighbourLeft) i1 = i + r + 2;
-    if (direction == kNeighbourRight) i0 = i + r;
-    if (direction == kNeighbourAbove) j1 = j + r + 2;
-    if (direction == kNeighbourBelow) j0 = j + r;
-
-    if (i1 < 0 || i0 >= width || j0 >= height || j1 < 0) return;
-    if (i0 < 0) i0 = 0;
-    if (i1 > width + 1) i1 = width + 1;
-    if (j0 < 0) j0 = 0;
-    if (j1 > height + 1) j1 = height + 1;
-
-    int32 fieldStride = g->fieldStride;
-    int32 stride = g->stampStride;
-    for (int32 v = j0; v <= j1; v++) {
-        int16* fieldRow = field + v * fieldStride;
-        const uint16* stampRow = stamp + (v - j) * stride;
-        for (int32 u = i0; u <= i1; u++) {
-            int32 e = stampRow[u - i];
-            if (e > fieldRow[u]) fieldRow[u] = (int16)e;
-        }
-    }
+    PlaceBatch(g, &job, y);
 }

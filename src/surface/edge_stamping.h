@@ -4,7 +4,6 @@
 
 // Selection coverage of image pixel (x, y), 0..255.
 int32 MaskValue(FilterGlobals* g, int32 x, int32 y);
+// Pass 0 for image row y: every stamp of the row's edge pairs, computed from
+// the cone as it is combined with the field.
 void StampEdgeRow(FilterGlobals* g, int32 y);
-void BuildStampAcross(FilterGlobals* g, int32 w, int32 direction);
-void BuildStampDown(FilterGlobals* g, int32 w, int32 direction);
-void PlaceStamp(FilterGlobals* g, int32 i, int32 j, int32 direction);

@@ -3,6 +3,8 @@
 // The texture repeats with its own width and height and moves with the
 // texture offsets; textureScale sets how many texels one pixel covers.
 #include "texture_relief.h"
+
+#include "../host/run_workers.h"
 #include "../host/exact_math.h"
 #include "../host/setting_limits.h"
 
@@ -29,6 +31,44 @@ int32 WrapIndex(int64_t a, int32 period) {
 int64_t PreviewShift(const FilterSettings* s, int32 origin, int32 step) {
     if (s->previewMode != 1) return 0;
     return ((int64_t)origin * 128 * step) / 100;
+}
+
+// Below this many cells a row gets its relief on this thread alone.
+const int32 kCellsPerPart = 512;
+
+// One field row's relief; every cell depends only on its own column.
+struct TextureJob {
+    const uint8* texels;
+    const int32* entry;
+    int16* row;
+    int32 row0, row1, row2, row3;
+    int32 u;
+    int64_t xb, xs, k, d;
+    int32 cells;  // W + 1
+    int32 cellsPerPart;
+};
+
+void TexturePart(void* context, int32 part) {
+    const TextureJob* job = (const TextureJob*)context;
+    const int32 rows[4] = {job->row0, job->row1, job->row2, job->row3};
+    const int32* entry = job->entry;
+    int16* row = job->row;
+    int32 first = part * job->cellsPerPart;
+    int32 end = first + job->cellsPerPart;
+    if (end > job->cells) end = job->cells;
+    for (int32 c = first; c < end; ++c) {
+        const int32 t = (int32)((job->xb + (c * job->xs) / 100) & 127);
+        const int32 x0 = entry[2 * c] & 255, x1 = (entry[2 * c] >> 8) & 255;
+        const int32 x2 = entry[2 * c + 1] & 255, x3 = (entry[2 * c + 1] >> 8) & 255;
+        int32 h[4];
+        for (int32 n = 0; n < 4; ++n) {
+            const uint8* line = job->texels + rows[n] * 256;
+            h[n] = Bicubic(t, line[x0], line[x1], line[x2], line[x3]);
+        }
+        const int32 v = Bicubic(job->u, h[0], h[1], h[2], h[3]);
+        const int64_t value = (v * job->k) / job->d;
+        row[c] = (int16)(uint16)(uint64_t)(row[c] - 2 * value);
+    }
 }
 
 }  // namespace
@@ -94,19 +134,16 @@ void TextureRow(FilterGlobals* g, int32 j) {
     const int32* entry = columns + g->textureColumnsStart;
     int16* row = field + (size_t)j * (size_t)g->fieldStride;
 
-    for (int32 c = 0; c <= W; ++c) {
-        const int32 t = (int32)((xb + (c * xs) / 100) & 127);
-        const int32 x0 = entry[2 * c] & 255, x1 = (entry[2 * c] >> 8) & 255;
-        const int32 x2 = entry[2 * c + 1] & 255, x3 = (entry[2 * c + 1] >> 8) & 255;
-        int32 h[4];
-        for (int32 n = 0; n < 4; ++n) {
-            const uint8* line = texels + rows[n] * 256;
-            h[n] = Bicubic(t, line[x0], line[x1], line[x2], line[x3]);
-        }
-        const int32 v = Bicubic(u, h[0], h[1], h[2], h[3]);
-        const int64_t value = (v * k) / d;
-        row[c] = (int16)(uint16)(uint64_t)(row[c] - 2 * value);
+    TextureJob job = {texels, entry, row, rows[0], rows[1], rows[2], rows[3], u, xb, xs, k, d, W + 1, W + 1};
+    int32 parts = 1;
+    if (W + 1 >= 2 * kCellsPerPart) {
+        parts = (W + 1) / kCellsPerPart;
+        int32 threads = RunThreads(g);
+        if (parts > threads) parts = threads;
+        job.cellsPerPart = (W + 1 + parts - 1) / parts;
+        parts = (W + 1 + job.cellsPerPart - 1) / job.cellsPerPart;
     }
+    RunParts(parts > 1 ? RunWorkers(g) : nullptr, parts, TexturePart, &job);
 }
 
 int32 Bicubic(int32 t, int32 p0, int32 p1, int32 p2, int32 p3) {

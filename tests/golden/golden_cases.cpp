@@ -145,6 +145,20 @@ void PictureTexture(FilterSettings* s) {
     s->textureAmount = 80;
     s->textureScale = 70;
 }
+// Wide enough that stamping and shading are split among threads.
+void WideRadius100(FilterSettings* s) {
+    s->radius = 100;
+    s->reflection = 45;
+    s->glassiness = 60;
+    s->tarnish = 80;
+    s->environmentTurns = 1;
+}
+void WideRadius35(FilterSettings* s) {
+    s->radius = 35;
+    s->reflection = 70;
+    s->tarnish = 40;
+    s->shape = 10;
+}
 // The ends of the dialog's ranges, which limits on stored values must keep.
 void DialogHighs(FilterSettings* s) {
     s->radius = 100;
@@ -252,6 +266,9 @@ const std::vector<GoldenCase> kCases = {
     {"rgb_blobs_environment_picture", 64, 48, 3, 5, 1, PictureEnvironment, "studio.bmp", nullptr},
     {"rgb_blobs_texture_picture", 64, 48, 3, 5, 1, PictureTexture, nullptr, "weave.bmp"},
     {"grey_blobs_both_pictures", 64, 48, 1, 5, 1, PictureTexture, "studio.bmp", "weave.bmp"},
+    {"rgb_blobs_wide_defaults", 1100, 90, 3, 5, 1234, Defaults},
+    {"rgb_blobs_wide_radius100", 600, 200, 3, 5, 1, WideRadius100},
+    {"grey_softdisc_wide_radius35", 800, 160, 1, 2, 5, WideRadius35},
 };
 
 }  // namespace

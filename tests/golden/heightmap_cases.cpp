@@ -19,6 +19,9 @@ const std::vector<HeightmapCase> kCases = {
     // Texture relief on top of the profile: random textures need the clock.
     {"soft_shape4_r10_walk_seed7", 40, 32, kSoftDisc, 4, 10, 60, 2, 7},
     {"hard_shape4_r10_cells_seed99", 40, 32, kHardDisc, 4, 10, 60, 7, 99},
+    // Large enough that the stamping is split among threads.
+    {"soft_shape4_r100_wide", 700, 300, kSoftDisc, 4, 100, 60, 1, 1},
+    {"line_shape6_r60_wide_walk", 640, 240, kThinLine, 6, 60, 100, 2, 3},
 };
 
 }  // namespace

@@ -40,14 +40,20 @@ TEST(WineGoldenRenders, MatchTheNativeDigests) {
     std::vector<std::pair<std::string, std::string>> recorded;
     ASSERT_TRUE(ReadGoldenDigests(LUSTRATA_TEST_DATA "/golden_renders.txt", &recorded));
     std::map<std::string, std::string> expected(recorded.begin(), recorded.end());
-    for (const GoldenCase& c : GoldenCases()) {
-        fixClock(c.seed);
-        HostImage out;
-        ASSERT_EQ(
-            RenderGoldenCase(plugin.entry, c, LUSTRATA_TEST_DATA "/pictures/", RememberInRegistry, &out), 0)
-            << c.name;
-        EXPECT_EQ(DigestHex(out.pixels), expected[c.name]) << c.name;
+    // Every thread count gives the recorded bytes.
+    for (const char* threads : {"1", "2", "3", "16"}) {
+        SetEnvironmentVariableA("LUSTRATA_THREADS", threads);
+        for (const GoldenCase& c : GoldenCases()) {
+            fixClock(c.seed);
+            HostImage out;
+            ASSERT_EQ(
+                RenderGoldenCase(plugin.entry, c, LUSTRATA_TEST_DATA "/pictures/", RememberInRegistry, &out),
+                0)
+                << c.name;
+            EXPECT_EQ(DigestHex(out.pixels), expected[c.name]) << c.name << ", " << threads << " threads";
+        }
     }
+    SetEnvironmentVariableA("LUSTRATA_THREADS", nullptr);
     UnloadPlugin(&plugin);
 }
 

@@ -4,6 +4,8 @@
 // proxy, each pixel standing for a block of the image, as editors serve
 // previews. Output written into a full-size window is kept; output into a
 // proxy is only shown.
+#include <string.h>
+
 #include "host_internal.h"
 
 namespace {
@@ -45,7 +47,14 @@ OSErr SampleHostPixels(const uint8* pixels, int32 width, int32 height, int32 pla
     const int32 rows = r.bottom - r.top;
     const int32 n = hi - lo + 1;
     buffer->assign((size_t)cols * rows * n, 0);
+    // At a rate of 1 a row inside the image with every plane is one copy.
+    const bool wholeRows = rate == 65536 && r.left >= 0 && r.right <= width && lo == 0 && n == planes;
     for (int32 j = 0; j < rows; ++j) {
+        if (wholeRows && r.top + j >= 0 && r.top + j < height) {
+            memcpy(&(*buffer)[(size_t)j * cols * n], &pixels[((size_t)(r.top + j) * width + r.left) * planes],
+                   (size_t)cols * n);
+            continue;
+        }
         const int32 y0 = BlockStart(r.top + j, rate);
         const int32 y1 = sampling == kHostSampleArea ? BlockEnd(r.top + j, rate) : y0 + 1;
         for (int32 i = 0; i < cols; ++i) {
@@ -97,8 +106,16 @@ void CommitPendingOutput(HostSession* s) {
         const Rect& r = p.rect;
         const int32 cols = r.right - r.left;
         const int32 n = p.hiPlane - p.loPlane + 1;
+        const bool wholeRows =
+            r.left >= 0 && r.right <= s->working.width && p.loPlane == 0 && n == s->working.planes;
         for (int32 y = r.top; y < r.bottom; ++y) {
             if (y < 0 || y >= s->working.height) continue;
+            if (wholeRows) {
+                // The window's row lies inside the image with every plane: one copy.
+                memcpy(&s->working.pixels[((size_t)y * s->working.width + r.left) * n],
+                       &s->outBuffer[(size_t)(y - r.top) * cols * n], (size_t)cols * n);
+                continue;
+            }
             for (int32 x = r.left; x < r.right; ++x) {
                 if (x < 0 || x >= s->working.width) continue;
                 const uint8* from = &s->outBuffer[((size_t)(y - r.top) * cols + (x - r.left)) * n];
