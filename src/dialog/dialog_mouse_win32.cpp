@@ -34,9 +34,10 @@ bool PreviewCanPan(FilterGlobals* g) {
     return Settings(g)->previewScale != g->fitScale;
 }
 
+// Over the preview control the hand shows wherever a press would pan, the
+// whole control, not only the part the picture covers.
 void SetHoverCursor(HWND dialog, FilterGlobals* g, POINT p) {
-    const Rect& r = g->previewRect;
-    if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) {
+    if (PointInControl(dialog, kPreview, p)) {
         if (PreviewCanPan(g))
             ShowOpenHandCursor();
         else

@@ -6,8 +6,6 @@
 
 namespace {
 
-// Compass angle minus 90 of the direction's pad point, and the highlight
-// offset from its height.
 // Truncates toward zero into lo..hi. Directions read from a settings file are
 // not range-checked, and converting an out-of-range value would be undefined;
 // every value the dialog produces lies well inside.
@@ -17,6 +15,8 @@ int32 TruncateWithin(double value, double lo, double hi) {
     return (int32)value;
 }
 
+// Compass angle minus 90 of the direction's pad point, and the highlight
+// offset from its height.
 void DeriveOne(const float direction[3], int32* azimuth, int32* lift) {
     Rect pad = {-33, -33, 33, 33};
     int16 h = (int16)TruncateWithin((double)direction[0] * 33.0, -32768.0, 32767.0);

@@ -489,6 +489,35 @@ TEST_F(WineDialog, RandomizeDrawsFromTheModulesGenerator) {
 #undef EXPECT_DRAWN
 }
 
+TEST_F(WineDialog, HoverCursorShowsTheOpenHandWhereAPressWouldPan) {
+    // A wide strip: the picture covers only the top rows of the preview
+    // control, yet a press anywhere on the control pans it.
+    MakeGradient(&image, 2000, 50);
+    HCURSOR hand = LoadCursorA(plugin.module, MAKEINTRESOURCEA(108));
+    HCURSOR arrow = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    ASSERT_NE(hand, nullptr);
+    struct Hover {
+        int x, y;
+        bool pannable;
+        HCURSOR expected;
+    } hovers[] = {
+        {500, 30, false, arrow}, {500, 200, false, arrow}, {500, 30, true, hand}, {500, 200, true, hand},
+        {372, 100, true, hand},  {668, 297, true, hand},   {300, 90, true, hand}, {300, 90, false, hand},
+        {370, 100, true, arrow}, {100, 360, true, arrow},
+    };
+    Run([&](DialogDriver& d) {
+        ASSERT_EQ(d.Globals()->fitScale, 7);
+        for (const Hover& h : hovers) {
+            d.Command(h.pannable ? 72 : 48);
+            if (!h.pannable)
+                while (d.Record()->previewScale < d.Globals()->fitScale) d.Command(48);
+            d.Move(h.x, h.y);
+            EXPECT_EQ(GetCursor(), h.expected) << h.x << "," << h.y << (h.pannable ? " pannable" : "");
+        }
+        d.Command(2);
+    });
+}
+
 TEST_F(WineDialog, AFailedPreviewLeavesAWorkingDialog) {
     for (int command : {3, 2}) {
         HostOptions options;
