@@ -99,6 +99,7 @@ TEST_F(CliImageFiles, HostileFilesAreRefusedWithTheirCause) {
     WritePicture("in.png", 6, 5, 1, false);
     mkfifo(Path("fifo.png").c_str(), 0600);
     mkdir(Path("folder.png").c_str(), 0755);
+    WriteBytes(Path("empty.png"), {});
     struct Case {
         std::string args;
         const char* first;
@@ -118,6 +119,9 @@ TEST_F(CliImageFiles, HostileFilesAreRefusedWithTheirCause) {
         {"render " + kHostile + "side-30001.png out.png", "30001 x 2", "largest side taken is 30000"},
         {"render " + kHostile + "side-32767.png out.png", "7 x 32767", "largest side taken is 30000"},
         {"heightmap " + kHostile + "side-30001.png out.png", "(PNG)", "30000"},
+        {"render empty.png out.png", "input 'empty.png'", "is empty"},
+        {"render in.png out.png --mask empty.png", "mask 'empty.png'", "is empty"},
+        {"render - out.png < empty.png", "standard input", "is empty"},
         {"render fifo.png out.png", "fifo.png", "not a regular file"},
         {"render in.png out.png --mask fifo.png", "mask 'fifo.png'", "not a regular file"},
         {"render in.png out.png --environment fifo.png", "fifo.png", "not a regular file"},
@@ -383,6 +387,24 @@ TEST_F(CliImageFiles, NamesInMessagesAreEscaped) {
     EXPECT_EQ(stderr_.find('\x1b'), std::string::npos) << stderr_;
     EXPECT_EQ(stderr_.find('\x07'), std::string::npos) << stderr_;
     EXPECT_NE(stderr_.find("bad\\x1B[31mname\\x07.png"), std::string::npos) << stderr_;
+    // A C1 control in UTF-8 (CSI here) and a byte that is no UTF-8 are
+    // escaped too; letters beyond ASCII stay as they are.
+    EXPECT_NE(Run("render 'c1\xc2\x9b"
+                  "31m\xff-\xc3\xa9.png' out.png"),
+              0);
+    EXPECT_NE(stderr_.find("'c1\\xC2\\x9B31m\\xFF-\xc3\xa9.png'"), std::string::npos) << stderr_;
+    // In a batch's report of a failed file, and in the note of a preset
+    // written outside a pictures folder.
+    WritePicture("good.png", 4, 3, 3, false);
+    WritePicture("sky.png", 8, 8, 3, false);
+    mkdir(Path("out").c_str(), 0755);
+    mkdir(Path("bad\x1b[2J").c_str(), 0755);
+    for (const std::string& args : {std::string("render good.png '") + name + "' --output-dir out --quiet",
+                                    std::string("preset write 'bad\x1b[2J/p.q9q' --environment sky.png")}) {
+        Run(args);
+        EXPECT_EQ(stderr_.find('\x1b'), std::string::npos) << args << ": " << stderr_;
+        EXPECT_NE(stderr_.find("bad\\x1B["), std::string::npos) << args << ": " << stderr_;
+    }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // list, the reproducible default seed, batches of good and bad files,
 // presets that keep their pictures, and the normalized height map.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -155,6 +158,38 @@ TEST_F(CliUserTest, BatchRendersGoodFilesAsSingleRendersAndCountsBadOnes) {
     EXPECT_EQ(Run("render a.png --output-dir out --name '{size}.png'"), 2);
     EXPECT_EQ(Run("render a.png b.png --output-dir out --name 'same.png'"), 2);
     EXPECT_NE(stderr_.find("same.png"), std::string::npos);
+    EXPECT_EQ(Run("render a.png a-out.png --name '{stem}.png'"), 2);
+    EXPECT_NE(stderr_.find("--name requires --output-dir"), std::string::npos) << stderr_;
+    EXPECT_EQ(Run("render a.png --output-dir out --jobs 0"), 2);
+    EXPECT_NE(stderr_.find("--jobs: Value 0 not in range 1 to"), std::string::npos) << stderr_;
+    EXPECT_EQ(stderr_.find("0.000000"), std::string::npos) << stderr_;
+}
+
+// A termination request sent to the batch alone (not to its process group,
+// as a service manager or a parent script may) stops its workers too: no
+// output appears after the batch has said it was interrupted.
+TEST_F(CliUserTest, BatchTerminatedStopsItsWorkers) {
+    WritePicture("big.png", 3000, 2000, 3, false);
+    mkdir(Path("out").c_str(), 0755);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);  // its own group, so that the signal below reaches only it
+        if (chdir(dir_.c_str()) == 0) {
+            execl(LUSTRATA_CLI, LUSTRATA_CLI, "render", "big.png", "--output-dir", "out", "--name",
+                  "{stem}.png", "--quiet", nullptr);
+        }
+        _exit(127);
+    }
+    usleep(300 * 1000);
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+    usleep(200 * 1000);  // time for a stray worker to finish, were there one
+    EXPECT_FALSE(Exists("out/big.png"));
+    struct stat st;
+    ASSERT_EQ(stat(Path("out").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u) << "the output folder is not empty";
 }
 
 TEST_F(CliUserTest, PresetWrittenWithPicturesIsKeptWhole) {
@@ -191,6 +226,25 @@ TEST_F(CliUserTest, PresetWrittenWithPicturesIsKeptWhole) {
     EXPECT_EQ(Run("preset write '" + folder + "/presets/x.q9q' --environment other/sky.png"), 1);
     EXPECT_NE(stderr_.find("already exists"), std::string::npos) << stderr_;
     EXPECT_EQ(Run("preset write y.q9q --from missing.json"), 1);
+
+    // A picture name with a quote and a tab is a JSON string that reads back.
+    WritePicture("q\"uo\tte.png", 16, 16, 3, false);
+    Ok("preset write '" + folder + "/presets/odd.q9q' --environment 'q\"uo\tte.png'");
+    Ok("preset show '" + folder + "/presets/odd.q9q'");
+    EXPECT_NE(stdout_.find("\"environment\": \"q\\\"uo\\tte.bmp\""), std::string::npos) << stdout_;
+    WriteBytes(Path("odd.json"), std::vector<uint8_t>(stdout_.begin(), stdout_.end()));
+    Ok("preset write '" + folder + "/presets/odd-again.q9q' --from odd.json");
+    EXPECT_EQ(Bytes(folder + "/presets/odd-again.q9q"), Bytes(folder + "/presets/odd.q9q"));
+    // Neither a JSON preset nor a picture the preset names is waited on when
+    // it is a FIFO.
+    mkfifo(Path("fifo.json").c_str(), 0600);
+    EXPECT_EQ(Run("preset write z.q9q --from fifo.json"), 1);
+    EXPECT_NE(stderr_.find("'fifo.json' is not a regular file"), std::string::npos) << stderr_;
+    ASSERT_EQ(unlink(Path(folder + "/sky.bmp").c_str()), 0);
+    mkfifo(Path(folder + "/sky.bmp").c_str(), 0600);
+    EXPECT_EQ(Run("render in.png fifo.png --quiet --preset " + preset), 1);
+    EXPECT_NE(stderr_.find("\"sky.bmp\""), std::string::npos) << stderr_;
+    EXPECT_FALSE(Exists("fifo.png"));
 }
 
 TEST_F(CliUserTest, ShippedLookPresetsAreTheTableAndRender) {

@@ -85,7 +85,12 @@ bool LoadPicture(const std::string& path, Picture* out, std::string* error);
 bool EncodePicture(const Picture& picture, ImageFormat format, std::vector<uint8_t>* bytes,
                    std::string* error);
 
+// The bytes of a regular file (or of standard input for "-"), read as an
+// image file is: a FIFO, device or folder is refused without waiting.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);
+
 // A file name for messages: in single quotes, control characters as \xNN.
 std::string QuotedName(const std::string& name);
-// The text with every control character written as \xNN.
+// The text with every control character (C1 ones included) and every byte
+// that is not part of well-formed UTF-8 written as \xNN.
 std::string EscapeControlCharacters(const std::string& text);

@@ -150,10 +150,9 @@ bool DecodeInto(const uint8_t* data, size_t size, const std::string& quoted, Dec
                 ok = DecodePnm(data, size, d, &reason);
                 break;
             case ImageFormat::Unknown:
-                *error =
-                    quoted +
-                    " is not a supported picture: its contents are none of PNG, JPEG, TIFF, WebP, BMP, TGA "
-                    "or PNM";
+                *error = quoted + (size == 0 ? " is empty (0 bytes)"
+                                             : " is not a supported picture: its contents are none of PNG, "
+                                               "JPEG, TIFF, WebP, BMP, TGA or PNM");
                 return false;
         }
     } catch (const std::bad_alloc&) {
@@ -170,6 +169,10 @@ bool DecodeInto(const uint8_t* data, size_t size, const std::string& quoted, Dec
 }
 
 }  // namespace
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+    return ReadFileBytes(path, path == "-" ? "(standard input)" : QuotedName(path), bytes, error);
+}
 
 bool DecodeImageBytes(const uint8_t* data, size_t size, const std::string& name, Picture* out,
                       std::string* error) {

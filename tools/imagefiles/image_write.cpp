@@ -194,16 +194,42 @@ bool EncodePicture(const Picture& picture, ImageFormat format, std::vector<uint8
     return EncodeImage(picture, options, bytes, error);
 }
 
+// The length of the well-formed UTF-8 sequence at text[i] that is no
+// control character (C1 controls, U+0080..U+009F, act on terminals as the
+// 8-bit escapes do), or 0.
+static size_t PrintableSequence(const std::string& text, size_t i) {
+    const unsigned char c = (unsigned char)text[i];
+    if (c < 0x80) return c < 0x20 || c == 0x7F ? 0 : 1;
+    const size_t length = c >= 0xC2 && c <= 0xDF   ? 2
+                          : c >= 0xE0 && c <= 0xEF ? 3
+                          : c >= 0xF0 && c <= 0xF4 ? 4
+                                                   : 0;
+    if (length == 0 || i + length > text.size()) return 0;
+    uint32_t code = c & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+        const unsigned char next = (unsigned char)text[i + k];
+        if ((next & 0xC0) != 0x80) return 0;
+        code = code << 6 | (next & 0x3F);
+    }
+    const uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return code <= 0x9F ? 0 : length;
+}
+
 std::string EscapeControlCharacters(const std::string& text) {
     std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F) {
-            char hex[8];
-            snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += (char)c;
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = PrintableSequence(text, i);
+        if (length > 0) {
+            out.append(text, i, length);
+            i += length;
+            continue;
         }
+        // A control character, or a byte that is no part of UTF-8 text.
+        char hex[8];
+        snprintf(hex, sizeof hex, "\\x%02X", (unsigned char)text[i]);
+        out += hex;
+        ++i;
     }
     return out;
 }

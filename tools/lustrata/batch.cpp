@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <map>
 #include <set>
@@ -43,8 +46,14 @@ void DrawBatchBar(size_t done, size_t total, bool show) {
 pid_t StartWorker(const RenderCommandOptions& options, FILE* messages) {
     fflush(stdout);
     fflush(stderr);
+    const pid_t batchPid = getpid();
     const pid_t pid = fork();
     if (pid != 0) return pid;
+#ifdef __linux__
+    // A worker whose batch is gone, even by a kill, stops as if interrupted.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != batchPid) _exit(kExitInterrupted);
+#endif
     dup2(fileno(messages), 2);
     _exit(RunRenderCommand(options));
 }
@@ -92,7 +101,8 @@ int RunRenderFiles(const BatchOptions& batch, RenderCommandOptions options) {
     }
     struct stat st;
     if (stat(batch.outputDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        ReportError("--output-dir '" + batch.outputDir + "' is not a folder");
+        ReportError("--output-dir '" + batch.outputDir + "' " +
+                    (errno == ENOENT ? "does not exist" : "is not a folder"));
         return kExitFailure;
     }
     // Every output name first: two inputs must not write one file.
@@ -161,14 +171,17 @@ int RunRenderFiles(const BatchOptions& batch, RenderCommandOptions options) {
         if (!ok) {
             ++failures;
             if (text.empty()) text = "lustrata: the render ended abnormally\n";
-            fprintf(stderr, "%s: %s", batch.files[w.index].c_str(),
+            fprintf(stderr, "%s: %s", EscapeControlCharacters(batch.files[w.index]).c_str(),
                     text.compare(0, 10, "lustrata: ") == 0 ? text.c_str() + 10 : text.c_str());
         } else {
             fputs(text.c_str(), stderr);
         }
         DrawBatchBar(done, batch.files.size(), bar);
     }
+    // An interrupt of the batch alone (not of its process group) reaches
+    // the workers too, so that none writes its output afterwards.
     for (auto& r : running) {
+        if (gInterrupted) kill(r.first, SIGTERM);
         waitpid(r.first, nullptr, 0);
         fclose(r.second.messages);
     }

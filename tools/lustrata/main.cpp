@@ -1,5 +1,6 @@
 // lustrata: the command-line host of the filter module. Parses the command
 // line and hands each subcommand to its own file.
+#include <limits.h>
 #include <stdio.h>
 
 #include <new>
@@ -115,11 +116,14 @@ static int RunProgram(int argc, char** argv) {
             "FILES", batch.files,
             "INPUT OUTPUT, or with --output-dir the inputs. " + std::string(kInputHelp) + "; " + kOutputHelp)
         ->required();
-    renderCmd->add_option("--output-dir", batch.outputDir, "Render every input into this folder");
-    renderCmd->add_option("--name", batch.namePattern,
-                          "Output name in --output-dir: {stem}, {name}, {ext} replaced (default {stem}.png)");
+    CLI::Option* outputDirOption =
+        renderCmd->add_option("--output-dir", batch.outputDir, "Render every input into this folder");
     renderCmd->add_option("--jobs", batch.jobs, "Renders at once (default: one per core)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, INT_MAX).description(""));
+    renderCmd
+        ->add_option("--name", batch.namePattern,
+                     "Output name in --output-dir: {stem}, {name}, {ext} replaced (default {stem}.png)")
+        ->needs(outputDirOption);
     renderCmd->add_option("--mask", render.mask, kMaskHelp);
     renderCmd->add_option("--rect", render.rect,
                           "Filter rectangle LEFT,TOP,RIGHT,BOTTOM (default: whole image)");

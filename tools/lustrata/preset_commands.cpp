@@ -36,8 +36,8 @@ int RunPresetShowCommand(const std::string& path) {
     std::string json = SettingsAsJson(settings);
     json.resize(json.rfind('}'));
     while (!json.empty() && (json.back() == '\n' || json.back() == ' ')) json.pop_back();
-    json += ",\n  \"pictures\": {\"environment\": \"" + names.environment + "\", \"texture\": \"" +
-            names.texture + "\"}\n}\n";
+    json += ",\n  \"pictures\": {\"environment\": " + JsonString(names.environment) +
+            ", \"texture\": " + JsonString(names.texture) + "}\n}\n";
     fputs(json.c_str(), stdout);
     return kExitOk;
 }
@@ -70,7 +70,7 @@ int RunPresetWriteCommand(const std::string& path, const LookOptions& given, con
         fprintf(stderr,
                 "lustrata: note: '%s' is not inside an \"environments and textures\" folder, so its pictures "
                 "stay where they are; it renders with --pictures naming their folder\n",
-                path.c_str());
+                EscapeControlCharacters(path).c_str());
     } else if (hasPictures && !CopyPicturesInto(folder, &settings, &error)) {
         ReportError(error);
         return kExitFailure;

@@ -4,6 +4,7 @@
 
 #include <ctype.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 
@@ -113,8 +114,27 @@ bool SplitJsonObject(const std::string& text, std::vector<std::pair<std::string,
         ++i;
         out->clear();
         while (i < text.size() && text[i] != '"') {
-            if (text[i] == '\\' && i + 1 < text.size()) ++i;
-            *out += text[i++];
+            if (text[i] != '\\' || i + 1 >= text.size()) {
+                *out += text[i++];
+                continue;
+            }
+            // The escapes that `preset show` writes.
+            const char e = text[i + 1];
+            i += 2;
+            if (e == 'n') {
+                *out += '\n';
+            } else if (e == 'r') {
+                *out += '\r';
+            } else if (e == 't') {
+                *out += '\t';
+            } else if (e == 'u' && i + 4 <= text.size()) {
+                const long code = strtol(text.substr(i, 4).c_str(), nullptr, 16);
+                if (code <= 0 || code > 0x7F) return false;  // only control characters are escaped
+                *out += (char)code;
+                i += 4;
+            } else {
+                *out += e;
+            }
         }
         if (i >= text.size()) return false;
         ++i;
@@ -193,15 +213,12 @@ bool CopyPicturesInto(const std::string& folder, FilterSettings* s, std::string*
 
 bool ReadPresetJson(const std::string& jsonPath, const std::vector<std::string>& pictureFolders,
                     LookOptions* look, std::string* error) {
-    std::ifstream in(jsonPath, std::ios::binary);
-    if (!in) {
-        *error = "cannot open '" + jsonPath + "'";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
+    // Read as an image file is: a regular file only, so that a FIFO waits
+    // for nothing.
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(jsonPath, &bytes, error)) return false;
     std::vector<std::pair<std::string, std::string>> items;
-    if (!SplitJsonObject(text.str(), &items)) {
+    if (!SplitJsonObject(std::string(bytes.begin(), bytes.end()), &items)) {
         *error = "'" + jsonPath + "' is not the JSON object that `lustrata preset show` prints";
         return false;
     }

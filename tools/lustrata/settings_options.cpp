@@ -384,6 +384,12 @@ bool ApplyRawSettingOption(FilterSettings* s, const std::string& nameEqualsValue
     return true;
 }
 
+std::string JsonString(const std::string& text) {
+    std::string out;
+    AppendJsonString(&out, text.c_str());
+    return out;
+}
+
 std::string SettingsAsJson(const FilterSettings& s) {
     std::string out = "{\n";
     size_t count = sizeof kFields / sizeof kFields[0];

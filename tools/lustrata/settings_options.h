@@ -14,6 +14,10 @@ bool ApplyRawSettingOption(FilterSettings* s, const std::string& nameEqualsValue
 // The record as a JSON object keyed by field names, in record order.
 std::string SettingsAsJson(const FilterSettings& s);
 
+// The text as a JSON string, quoted, with quotes, backslashes and control
+// characters escaped.
+std::string JsonString(const std::string& text);
+
 // True when the record has a field of that name.
 bool IsRecordField(const std::string& name);
 

@@ -344,9 +344,9 @@ def strip_texture(x, y, u, v):
 def strip_gloss(x, y, u, v):
     """Matte grey turning into a sharp, bright highlight."""
     width = 0.55 - 0.47 * u
-    spec = math.exp(-((v - 0.3) / width) ** 2) * (0.25 + 0.75 * u)
+    specular = math.exp(-((v - 0.3) / width) ** 2) * (0.25 + 0.75 * u)
     base = mix((150, 155, 164), (96, 102, 112), v)
-    return mix(base, WHITE, spec)
+    return mix(base, WHITE, specular)
 
 
 GLINTS = [(0.18, 0.35), (0.31, 0.7), (0.45, 0.3), (0.58, 0.65), (0.7, 0.32), (0.82, 0.68), (0.93, 0.4)]
@@ -533,8 +533,8 @@ def pad(background, numeral, numeral_left):
         lx, ly, lz = -0.45, -0.55, 0.70
         diffuse = max(0.0, dx * lx + dy * ly + dz * lz)
         colour = mix((96, 101, 110), (226, 229, 234), diffuse)
-        spec = max(0.0, 2 * diffuse * dz - lz) ** 24
-        colour = mix(colour, WHITE, 0.55 * spec)
+        specular = max(0.0, 2 * diffuse * dz - lz) ** 24
+        colour = mix(colour, WHITE, 0.55 * specular)
         # The rim darkens a little, as a sphere's limb does.
         return mix(colour, (70, 74, 84), max(0.0, r2 - 0.82) * 2.0)
 
@@ -585,8 +585,8 @@ def bead_decoration(background):
         dz = math.sqrt(1.0 - r2)
         # The reflected ray's vertical part picks sky or ground.
         colour = chrome(max(0.0, min(1.0, 0.5 + dy * dz * 1.1)))
-        spec = max(0.0, 1.0 - math.hypot(dx + 0.38, dy + 0.42) * 2.6)
-        return mix(mix(colour, (40, 44, 56), max(0.0, r2 - 0.75) * 2.5), WHITE, spec)
+        specular = max(0.0, 1.0 - math.hypot(dx + 0.38, dy + 0.42) * 2.6)
+        return mix(mix(colour, (40, 44, 56), max(0.0, r2 - 0.75) * 2.5), WHITE, specular)
 
     fill_disc(image, 8.5, 8.5, 7.4, bead)
     return image
