@@ -350,6 +350,67 @@ TEST_F(CliImageFiles, OutputsKeepWhatTheyReplace) {
     EXPECT_EQ(ReadText(Path("locked.png")), "old");
 }
 
+// The default PNG writer deflates bands of rows on several threads: the
+// file reads back to the same samples and metadata, and its bytes do not
+// depend on the thread count.
+TEST_F(CliImageFiles, BandedPngKeepsEverySampleAtAnyThreadCount) {
+    struct Case {
+        int32_t width, height, planes;
+        bool alpha, metadata;
+    };
+    const Case cases[] = {{1000, 700, 3, true, true},
+                          {1, 1, 1, false, false},
+                          {3, 4000, 1, true, false},
+                          {2500, 301, 3, false, true}};
+    for (const Case& c : cases) {
+        Picture p;
+        p.width = c.width;
+        p.height = c.height;
+        p.planes = c.planes;
+        const size_t count = (size_t)c.width * c.height;
+        uint32_t state = 12345;
+        p.pixels.resize(count * c.planes);
+        for (size_t i = 0; i < p.pixels.size(); ++i) {
+            state = state * 1103515245u + 12345u;
+            // Runs and noise, so that both kinds of match occur.
+            p.pixels[i] = (i / 97) % 3 == 0 ? (uint8_t)(i / 5000) : (uint8_t)(state >> 24);
+        }
+        if (c.alpha) p.alpha.assign(count, 200);
+        if (c.metadata) {
+            p.metadata.iccProfile = SmallIccProfile(false);
+            p.metadata.hasResolution = true;
+            p.metadata.xPixelsPerInch = 300;
+            p.metadata.yPixelsPerInch = 150;
+        }
+        ImageWriteOptions fast;
+        fast.format = ImageFormat::Png;
+        fast.compression = 1;
+        std::vector<uint8_t> files[2];
+        const char* threads[2] = {"1", "7"};
+        for (int k = 0; k < 2; ++k) {
+            setenv("LUSTRATA_THREADS", threads[k], 1);
+            std::string error;
+            ASSERT_TRUE(EncodeImage(p, fast, &files[k], &error)) << error;
+        }
+        unsetenv("LUSTRATA_THREADS");
+        EXPECT_EQ(files[0], files[1]) << c.width << " x " << c.height;
+        Picture back;
+        std::string error;
+        ASSERT_TRUE(DecodeImageBytes(files[1].data(), files[1].size(), "banded.png", &back, &error)) << error;
+        EXPECT_EQ(back.width, p.width);
+        EXPECT_EQ(back.height, p.height);
+        EXPECT_EQ(back.planes, p.planes);
+        EXPECT_TRUE(back.pixels == p.pixels) << c.width << " x " << c.height;
+        EXPECT_TRUE(back.alpha == p.alpha) << c.width << " x " << c.height;
+        EXPECT_EQ(back.metadata.iccProfile == p.metadata.iccProfile, true);
+        EXPECT_EQ(back.metadata.hasResolution, c.metadata);
+        if (c.metadata) {
+            EXPECT_NEAR(back.metadata.xPixelsPerInch, 300, 0.1);
+            EXPECT_NEAR(back.metadata.yPixelsPerInch, 150, 0.1);
+        }
+    }
+}
+
 // Memory refused anywhere is one clear line and leaves nothing behind. The
 // sanitizers reserve more address space than any such limit allows.
 TEST_F(CliImageFiles, MemoryRefusedIsAClearError) {

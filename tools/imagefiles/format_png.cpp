@@ -72,6 +72,12 @@ void PutMetadata(png_structp png, png_infop info, const ImageMetadata& m, int co
 bool WriteRows(int32_t width, int32_t height, int bitDepth, int colourType, const uint8_t* rows,
                size_t stride, const ImageMetadata& m, int compression, std::vector<uint8_t>* bytes,
                std::string* error) {
+    if (compression == 1) {
+        static const int kChannels[7] = {1, 0, 3, 0, 2, 0, 4};  // by colour type
+        const BandedPngRows banded{width, height, bitDepth, colourType, kChannels[colourType],
+                                   rows,  stride, &m};
+        return WriteBandedPng(banded, bytes, error);
+    }
     PngReadState state{nullptr, 0, 0, std::string()};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnPngError, OnPngWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;

@@ -47,6 +47,17 @@ bool DecodePnm(const uint8_t* data, size_t size, DecodedImage* out, std::string*
 bool LooksLikeTga(const uint8_t* data, size_t size);
 
 bool EncodePng(const EncodeInput& in, std::vector<uint8_t>* bytes, std::string* error);
+
+// Rows for the default PNG writer (level 1): Sub-filtered, run-length
+// deflated in bands on every thread.
+struct BandedPngRows {
+    int32_t width, height;
+    int bitDepth, colourType, channels;
+    const uint8_t* rows;
+    size_t stride;
+    const ImageMetadata* metadata;
+};
+bool WriteBandedPng(const BandedPngRows& in, std::vector<uint8_t>* bytes, std::string* error);
 bool EncodeJpeg(const EncodeInput& in, std::vector<uint8_t>* bytes, std::string* error);
 bool EncodeTiff(const EncodeInput& in, std::vector<uint8_t>* bytes, std::string* error);
 bool EncodeWebp(const EncodeInput& in, std::vector<uint8_t>* bytes, std::string* error);
