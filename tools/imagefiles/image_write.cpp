@@ -126,8 +126,12 @@ bool EncodeImage(const Picture& picture, const ImageWriteOptions& options, std::
     const int n = colours + (keepAlpha ? 1 : 0);
     const size_t count = (size_t)picture.width * (size_t)picture.height;
     std::vector<uint8_t> packed;
+    // Samples already as the format holds them are encoded where they are
+    // (not for TIFF: its predictor works in the rows it is given).
+    const bool asTheyAre =
+        !alpha && colours == picture.planes && picture.pixels.size() == count * n && f != ImageFormat::Tiff;
     try {
-        packed.resize(count * n);
+        if (!asTheyAre) packed.resize(count * n);
     } catch (const std::bad_alloc&) {
         *error = "out of memory while encoding";
         return false;
@@ -135,7 +139,7 @@ bool EncodeImage(const Picture& picture, const ImageWriteOptions& options, std::
     // Grey output is flattened over the background's grey.
     const uint8_t* colourBg = options.background;
     const uint8_t greyBg = (uint8_t)((colourBg[0] * 77 + colourBg[1] * 150 + colourBg[2] * 29) >> 8);
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && !asTheyAre; ++i) {
         uint8_t* p = &packed[i * n];
         for (int k = 0; k < colours; ++k) {
             const unsigned v = picture.pixels[i * picture.planes + (picture.planes == 1 ? 0 : k)];
@@ -149,7 +153,8 @@ bool EncodeImage(const Picture& picture, const ImageWriteOptions& options, std::
         }
         if (keepAlpha) p[colours] = picture.alpha[i];
     }
-    EncodeInput in{picture.width, picture.height, n, packed.data(), &picture.metadata, &options};
+    EncodeInput in{picture.width,     picture.height, n, asTheyAre ? picture.pixels.data() : packed.data(),
+                   &picture.metadata, &options};
     bool ok = false;
     try {
         switch (f) {
