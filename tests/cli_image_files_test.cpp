@@ -428,7 +428,7 @@ TEST_F(CliImageFiles, MemoryRefusedIsAClearError) {
     std::string error;
     ASSERT_TRUE(EncodeImage(big, fast, &bytes, &error)) << error;
     WriteBytes(Path("big.png"), bytes);
-    for (const char* limit : {"60000", "120000", "200000"}) {
+    for (const char* limit : {"60000", "120000", "180000"}) {
         std::string command = "cd '" + dir_ + "' && (ulimit -v " + limit + "; '" + LUSTRATA_CLI +
                               "' render big.png out.png --quiet 2>stderr.txt; echo $? >status.txt)";
         (void)!system(command.c_str());

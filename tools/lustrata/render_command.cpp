@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <utility>
+
 #include "hostlib/host.h"
 #include "host/entry.h"
 #include "output_file.h"
@@ -75,13 +77,13 @@ bool ParseFilterRect(const std::string& text, int32_t width, int32_t height, Rec
     return true;
 }
 
-bool RenderPicture(const Picture& in, const FilterSettings& s, const std::vector<uint8_t>& mask, Rect rect,
+bool RenderPicture(Picture in, const FilterSettings& s, const std::vector<uint8_t>& mask, Rect rect,
                    bool autoMask, bool quiet, Picture* out, std::string* error) {
     HostImage image;
     image.width = in.width;
     image.height = in.height;
     image.planes = in.planes;
-    image.pixels = in.pixels;
+    image.pixels = std::move(in.pixels);
     HostOptions options;
     options.filterRect = rect;
     options.mask = mask.empty() ? nullptr : mask.data();
@@ -123,8 +125,8 @@ bool RenderPicture(const Picture& in, const FilterSettings& s, const std::vector
     out->height = in.height;
     out->planes = in.planes;
     out->pixels = std::move(result.pixels);
-    out->alpha = in.alpha;
-    out->metadata = in.metadata;
+    out->alpha = std::move(in.alpha);
+    out->metadata = std::move(in.metadata);
     return true;
 }
 
@@ -160,7 +162,8 @@ int RunRenderCommand(const RenderCommandOptions& options) {
     if (options.haveSeed) FixClock(options.seed);
     StoreLookPictures(settings);
     Picture out;
-    if (!RenderPicture(in, settings, mask, rect, options.autoMask, options.quiet, &out, &error) ||
+    // The input is not needed after the render: its samples move into it.
+    if (!RenderPicture(std::move(in), settings, mask, rect, options.autoMask, options.quiet, &out, &error) ||
         !WritePicture(&file, out, format, &error)) {
         file.Discard();
         ReportError(error);

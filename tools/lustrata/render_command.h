@@ -45,7 +45,7 @@ bool ParseFilterRect(const std::string& text, int32_t width, int32_t height, Rec
 
 // Runs the filter over the picture through the host library. The alpha
 // channel passes to *out unchanged.
-bool RenderPicture(const Picture& in, const FilterSettings& s, const std::vector<uint8_t>& mask, Rect rect,
+bool RenderPicture(Picture in, const FilterSettings& s, const std::vector<uint8_t>& mask, Rect rect,
                    bool autoMask, bool quiet, Picture* out, std::string* error);
 
 // Encodes and writes a picture through an already opened output file.
