@@ -54,6 +54,9 @@ bool DecodeImageBytes(const uint8_t* data, size_t size, const std::string& name,
 // reduced to grey, alpha is ignored); it must be width x height.
 bool ReadMaskFile(const std::string& path, int32_t width, int32_t height, std::vector<uint8_t>* mask,
                   std::string* error);
+// The same for a picture already read from path (its samples are taken).
+bool MaskFromPicture(Picture* picture, const std::string& path, int32_t width, int32_t height,
+                     std::vector<uint8_t>* mask, std::string* error);
 
 // The format of an output: --format's NAME when given, else the extension of
 // path. "-" (standard output) needs a NAME.

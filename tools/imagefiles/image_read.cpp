@@ -214,6 +214,12 @@ bool ReadMaskFile(const std::string& path, int32_t width, int32_t height, std::v
                   std::string* error) {
     Picture p;
     if (!ReadImageFile(path, "mask", &p, error)) return false;
+    return MaskFromPicture(&p, path, width, height, mask, error);
+}
+
+bool MaskFromPicture(Picture* picture, const std::string& path, int32_t width, int32_t height,
+                     std::vector<uint8_t>* mask, std::string* error) {
+    Picture& p = *picture;
     if (p.width != width || p.height != height) {
         *error = "mask " + QuotedName(path) + " is " + std::to_string(p.width) + " x " +
                  std::to_string(p.height) + " pixels but the image is " + std::to_string(width) + " x " +

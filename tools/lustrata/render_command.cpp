@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "hostlib/host.h"
@@ -146,10 +148,32 @@ int RunRenderCommand(const RenderCommandOptions& options) {
     Rect rect;
     // Everything that can be checked is checked before the render starts.
     bool ready = ResolveOutputOptions(options.write, options.output, &format, &error) &&
-                 BuildLook(options.look, &settings, &error) &&
-                 ReadImageFile(options.input, "input", &in, &error) &&
-                 ParseFilterRect(options.rect, in.width, in.height, &rect, &error) &&
-                 ChooseSelection(options.mask, in, &mask, &error);
+                 BuildLook(options.look, &settings, &error);
+    // A mask file is read on a thread of its own while the input is read.
+    const bool maskFile = options.mask != "none" && !options.mask.empty() && options.mask != "alpha" &&
+                          options.mask != "-" && options.input != "-";
+    Picture maskPicture;
+    std::string maskError;
+    bool maskRead = false;
+    std::thread maskReader;
+    if (ready && maskFile) {
+        try {
+            maskReader = std::thread(
+                [&] { maskRead = ReadImageFile(options.mask, "mask", &maskPicture, &maskError); });
+        } catch (const std::system_error&) {
+            maskRead = ReadImageFile(options.mask, "mask", &maskPicture, &maskError);
+        }
+    }
+    ready = ready && ReadImageFile(options.input, "input", &in, &error);
+    if (maskReader.joinable()) maskReader.join();
+    ready = ready && ParseFilterRect(options.rect, in.width, in.height, &rect, &error);
+    if (ready && maskFile) {
+        ready = maskRead ? MaskFromPicture(&maskPicture, options.mask, in.width, in.height, &mask, &error)
+                         : (error = maskError, false);
+    } else if (ready) {
+        ready = ChooseSelection(options.mask, in, &mask, &error);
+    }
+    maskPicture = Picture();
     if (!ready) {
         ReportError(error);
         return gInterrupted ? kExitInterrupted : kExitFailure;
