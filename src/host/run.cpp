@@ -24,8 +24,7 @@
 namespace {
 
 // Result codes of the run besides the host's own.
-const int16 kRunStoppedCode = 1;      // message shown, or the user aborted
-const int16 kBuffersRefusedCode = 3;  // a working buffer could not be had
+const int16 kRunStoppedCode = 1;  // message shown, or the user aborted
 
 const Rect kEmptyRect = {0, 0, 0, 0};
 

@@ -3,6 +3,9 @@
 #pragma once
 #include "globals.h"
 
+// The run's result code when a working buffer could not be had.
+const int16 kBuffersRefusedCode = 3;
+
 void PrepareRun(FilterGlobals* g);
 void StartRun(FilterGlobals* g);
 void ContinueRun(FilterGlobals* g);

@@ -12,6 +12,7 @@
 
 #include "hostlib/host.h"
 #include "host/entry.h"
+#include "host/run.h"
 #include "output_file.h"
 #include "platform/clock.h"
 #include "settings_options.h"
@@ -108,7 +109,7 @@ bool RenderPicture(Picture in, const FilterSettings& s, const std::vector<uint8_
     }
     // The module's codes for memory refused: the host's, and its own for a
     // working buffer it could not have.
-    if (code == memFullErr || code == 3) {
+    if (code == memFullErr || code == kBuffersRefusedCode) {
         *error =
             "out of memory while rendering (result code " + std::to_string(code) + "); no output written";
         return false;
