@@ -10,8 +10,14 @@
 extern CancelBackup DialogCancelBackup;
 
 // Layout: the client area of 680 x 370 pixels, every control at its pixel
-// rectangle, and the dialog placed over its parent.
+// rectangle, all scaled to DialogDpi, and the dialog placed over its parent.
 void LayoutDialog(HWND dialog);
+// The dots per inch of the dialog's window, as the dialog uses them.
+int32 WindowDpi(HWND dialog);
+// The screen's logical pixels per inch, the scale of the system's metrics.
+int32 WindowSystemDpi();
+// Control id's rectangle in the layout at DialogDpi (client pixels).
+RECT LayoutRect(int id);
 void PlaceOverParent(HWND dialog);
 // The control under point p (dialog client pixels), in the dialog's hit order;
 // -1 when none.
@@ -61,7 +67,8 @@ void DrawColorSwatch(HWND dialog, int id, const DRAWITEMSTRUCT* request, const u
 // An outline: first colour on the left and top edges,
 // second colour on the right and bottom edges, corners r and b included.
 void DrawOutline(HDC dc, int l, int t, int r, int b, COLORREF first, COLORREF second);
-// Size of bitmap resource id; false when the module has none.
+// Size bitmap resource id is drawn at (its own scaled to the dialog's dpi);
+// false when the module has none.
 bool BitmapResourceSize(int resourceId, SIZE* size);
 // Writes text right-aligned into rectangle r with the labels' placement.
 void WriteRightAligned(HDC dc, RECT r, int verticalShift, const char* text);

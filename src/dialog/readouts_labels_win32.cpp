@@ -4,12 +4,13 @@
 
 #include "control_math.h"
 #include "dialog_parts_win32.h"
+#include "dialog_scale.h"
 #include "dialog_shared_win32.h"
 
 void WriteRightAligned(HDC dc, RECT r, int verticalShift, const char* text) {
-    r.bottom -= 2;
-    OffsetRect(&r, 0, verticalShift);
-    OffsetRect(&r, 0, (r.bottom - r.top - 14) / 2);
+    r.bottom -= Px(2);
+    OffsetRect(&r, 0, Px(verticalShift));
+    OffsetRect(&r, 0, (r.bottom - r.top - Px(14)) / 2);
     HGDIOBJ oldFont = SelectObject(dc, DialogFont());
     SIZE extent = {0, 0};
     int length = (int)strlen(text);
@@ -26,7 +27,7 @@ void DrawReadout(HWND dialog, int id) {
     if (!FindReadoutPair(id, &slider, &readout)) return;
     RECT r = ControlRect(dialog, readout);
     HDC dc = GetDC(dialog);
-    RECT fill = {r.left, r.top, r.right, r.bottom - 3};
+    RECT fill = {r.left, r.top, r.right, r.bottom - Px(3)};
     HBRUSH brush = CreateSolidBrush(0xEEEEEE);
     FillRect(dc, &fill, brush);
     DeleteObject(brush);
