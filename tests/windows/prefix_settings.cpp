@@ -2,6 +2,8 @@
 // server shares it with every process of the prefix), put back afterwards.
 #include "prefix_settings.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 // A value as it was before the run: absent, or its type and bytes.
@@ -57,7 +59,25 @@ PrefixValue ArialReplacement(const char* family) {
     return PrefixValue{"Software\\Wine\\Fonts\\Replacements", "Arial", 0, family};
 }
 
+namespace {
+
+// Whether this program has the case (a filter naming none passes).
+bool HasCase(const std::string& testName) {
+    const ::testing::UnitTest* tests = ::testing::UnitTest::GetInstance();
+    for (int i = 0; i < tests->total_test_suite_count(); ++i) {
+        const ::testing::TestSuite* suite = tests->GetTestSuite(i);
+        for (int j = 0; j < suite->total_test_count(); ++j) {
+            const ::testing::TestInfo* info = suite->GetTestInfo(j);
+            if (testName == std::string(info->test_suite_name()) + "." + info->name()) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int RunChildCase(const std::vector<PrefixValue>& values, const std::string& testName) {
+    if (!HasCase(testName)) return 253;
     std::vector<SavedValue> saved;
     for (const PrefixValue& v : values) saved.push_back(Save(v));
     for (const PrefixValue& v : values) Write(v);

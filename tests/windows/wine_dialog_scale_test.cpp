@@ -238,6 +238,51 @@ TEST_F(ScaledDialog, DISABLED_PixelsAt96) {
     });
 }
 
+// A move to a screen of 192 dpi lays the dialog out at 200 % and fits the
+// preview again; the move back gives the very pixels of before.
+TEST_F(ScaledDialog, FollowsAMoveToAScreenOfAnotherDpi) {
+    Run([&](DialogDriver& d) {
+        SetFocus(nullptr);
+        RedrawWindow(d.dialog, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        d.Pump();
+        const int dpi = GetDpiForWindow(d.dialog);
+        int width = 0, height = 0;
+        const std::vector<uint32_t> before = d.CaptureClient(&width, &height);
+        RECT window;
+        GetWindowRect(d.dialog, &window);
+        const int fitBefore = d.Globals()->fitScale;
+
+        RECT suggested = {window.left + 10, window.top + 20, window.left + 1400, window.top + 800};
+        SendMessageA(d.dialog, WM_DPICHANGED, MAKEWPARAM(2 * dpi, 2 * dpi), (LPARAM)&suggested);
+        d.Pump();
+        RECT client, moved;
+        GetClientRect(d.dialog, &client);
+        GetWindowRect(d.dialog, &moved);
+        EXPECT_EQ(client.right, 2 * width);
+        EXPECT_EQ(client.bottom, 2 * height);
+        EXPECT_EQ(moved.left, suggested.left);
+        EXPECT_EQ(moved.top, suggested.top);
+        for (const Place& p : kPlaces) {
+            RECT r = d.ControlRect(p.id);
+            EXPECT_EQ(r.left, Scaled(p.left, 2 * dpi)) << p.id;
+            EXPECT_EQ(r.bottom, Scaled(p.bottom, 2 * dpi)) << p.id;
+        }
+        EXPECT_LT(d.Globals()->fitScale, fitBefore) << "the larger area shows the proxy larger";
+
+        SendMessageA(d.dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), (LPARAM)&window);
+        d.Pump();
+        SetFocus(nullptr);
+        RedrawWindow(d.dialog, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        d.Pump();
+        EXPECT_EQ(d.Globals()->fitScale, fitBefore);
+        const std::vector<uint32_t> after = d.CaptureClient(&width, &height);
+        EXPECT_TRUE(after == before) << "the dialog after the move back";
+        d.Command(2);
+    });
+}
+
 TEST(DialogScale, ControlsAndPressesAtEachDpi) {
     for (int dpi : {96, 144, 192}) {
         SetEnvironmentVariableA(kExpectedDpi, std::to_string(dpi).c_str());
