@@ -28,11 +28,24 @@ void WriteCaption(HDC dc, RECT r, bool pressed, bool grey, const char* text) {
     int p = pressed ? Px(1) : 0;
     OffsetRect(&r, p, p + (r.bottom - r.top - Px(16)) / 2 + Px(2));
     OffsetRect(&r, Px(1), -Px(1));
-    HGDIOBJ oldFont = SelectObject(dc, DialogFont());
+    // A caption wider than the button is written smaller, on the same line.
+    int width = 0;
+    HFONT smaller = FittingFont(dc, text, r.right - r.left - Px(4), &width);
+    if (smaller != nullptr) {
+        TEXTMETRICA full, small;
+        HGDIOBJ old = SelectObject(dc, DialogFont());
+        GetTextMetricsA(dc, &full);
+        SelectObject(dc, smaller);
+        GetTextMetricsA(dc, &small);
+        SelectObject(dc, old);
+        OffsetRect(&r, 0, full.tmAscent - small.tmAscent);
+    }
+    HGDIOBJ oldFont = SelectObject(dc, smaller != nullptr ? smaller : DialogFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, grey ? 0xAFAFAF : 0x000000);
     DrawTextA(dc, text, (int)strlen(text), &r, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, oldFont);
+    if (smaller != nullptr) DeleteObject(smaller);
 }
 
 }  // namespace
@@ -74,6 +87,8 @@ void DrawZoomButton(HWND dialog, int id, const DRAWITEMSTRUCT* request, FilterGl
     DeleteObject(brush);
     HDC dc = GetDC(dialog);
     WriteCaption(dc, ControlRect(dialog, id), Pressed(request), false, text);
+    // A Tab stop like the others, it shows the focus too.
+    FocusMark(dc, request, ControlRect(dialog, id));
     ReleaseDC(dialog, dc);
 }
 

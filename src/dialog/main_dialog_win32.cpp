@@ -71,6 +71,7 @@ INT_PTR StartDialog(HWND dialog, FilterGlobals* g) {
     FilterSettings* s = Settings(g);
     UseDpi(WindowDpi(dialog));
     LayoutDialog(dialog);
+    MakeKeyboardStops(dialog);
     PlaceOverParent(dialog);
     s->previewMode = 1;
     s->trackedControl = -1;

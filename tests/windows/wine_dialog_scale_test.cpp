@@ -283,6 +283,94 @@ TEST_F(ScaledDialog, FollowsAMoveToAScreenOfAnotherDpi) {
     });
 }
 
+// Pixels (0x00RRGGBB, top row first) of a bitmap resource of the module.
+std::vector<uint32_t> ModuleBitmap(HMODULE module, int id, int* width, int* height) {
+    std::vector<uint32_t> pixels;
+    HBITMAP bitmap =
+        (HBITMAP)LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+    if (bitmap == nullptr) return pixels;
+    BITMAP info;
+    GetObjectA(bitmap, sizeof info, &info);
+    *width = info.bmWidth;
+    *height = info.bmHeight;
+    BITMAPINFO request = {};
+    request.bmiHeader.biSize = sizeof request.bmiHeader;
+    request.bmiHeader.biWidth = info.bmWidth;
+    request.bmiHeader.biHeight = -info.bmHeight;
+    request.bmiHeader.biPlanes = 1;
+    request.bmiHeader.biBitCount = 32;
+    pixels.resize((size_t)info.bmWidth * info.bmHeight);
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bitmap, 0, info.bmHeight, pixels.data(), &request, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(bitmap);
+    for (uint32_t& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+}
+
+// The columns where text was written in rows top..bottom - 1 between left and
+// right: the pixels that differ from what lies under the text.
+struct Ink {
+    int left = 1 << 30, right = -1;
+};
+Ink InkBetween(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& under, int width, int left,
+               int top, int right, int bottom) {
+    Ink ink;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left < 0 ? 0 : left; x < right; ++x)
+            if (shown[(size_t)y * width + x] != under[(size_t)y * width + x]) {
+                if (x < ink.left) ink.left = x;
+                if (x > ink.right) ink.right = x;
+            }
+    return ink;
+}
+
+// With a font much wider than Arial standing in for it, every label and the
+// widest readouts are written inside their rectangles, smaller where needed.
+TEST_F(ScaledDialog, DISABLED_LabelsFitAWideFont) {
+    ASSERT_EQ(ScreenDpi(), 96);
+    int width = 0, height = 0;
+    const std::vector<uint32_t> face = ModuleBitmap(plugin.module, 239, &width, &height);
+    ASSERT_EQ(width, 680);
+    Run([&](DialogDriver& d) {
+        // Height -100 and Radius 150: the widest readouts.
+        RECT slider = d.ControlRect(11);
+        d.Drag(slider.left + 20, slider.top + 5, slider.left - 300, slider.top + 5);
+        slider = d.ControlRect(9);
+        d.Drag(slider.left + 20, slider.top + 5, slider.right + 300, slider.top + 5);
+        SetFocus(nullptr);
+        RedrawWindow(d.dialog, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        d.Pump();
+        const std::vector<uint32_t> shown = d.CaptureClient(&width, &height);
+        for (int id : kLabelIds) {
+            RECT r = d.ControlRect(id);
+            Ink ink = InkBetween(shown, face, width, r.left - 2, r.top - 3, r.right + 2, r.bottom);
+            EXPECT_GE(ink.right, 0) << "label " << id << " is written";
+            EXPECT_GE(ink.left, (int)r.left) << "label " << id;
+            EXPECT_LT(ink.right, (int)r.right) << "label " << id;
+        }
+        // The readouts: text over their fill, inside the rectangle.
+        std::vector<uint32_t> filled = face;
+        for (int id : {13, 25}) {
+            RECT r = d.ControlRect(id);
+            for (int y = r.top; y < r.bottom - 3; ++y)
+                for (int x = r.left; x < r.right; ++x) filled[(size_t)y * width + x] = 0xEEEEEE;
+            Ink ink = InkBetween(shown, filled, width, r.left - 1, r.top - 3, r.right + 1, r.bottom);
+            EXPECT_GE(ink.right, 0) << "readout " << id << " is written";
+            EXPECT_GE(ink.left, (int)r.left) << "readout " << id;
+            EXPECT_LT(ink.right, (int)r.right) << "readout " << id;
+        }
+        d.Command(2);
+    });
+}
+
+TEST(DialogScale, LabelsFitAWideFont) {
+    EXPECT_EQ(RunChildCase({LogPixelsValue(96), ArialReplacement("DejaVu Sans")},
+                           "ScaledDialog.DISABLED_LabelsFitAWideFont"),
+              0);
+}
+
 TEST(DialogScale, ControlsAndPressesAtEachDpi) {
     for (int dpi : {96, 144, 192}) {
         SetEnvironmentVariableA(kExpectedDpi, std::to_string(dpi).c_str());
