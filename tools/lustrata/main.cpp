@@ -12,7 +12,7 @@
 #include "demo.h"
 #include "heightmap.h"
 #include "image_files.h"
-#include "host/entry.h"
+#include "filter/entry.h"
 #include "looks.h"
 #include "output_file.h"
 #include "preset_commands.h"
