@@ -1,13 +1,14 @@
 // Drives the module's surface passes directly, as the filter run does, but
 // with the whole selection in one buffer, and keeps the height field.
-#include "heightmap.h"
+#include "heightmap_command.h"
 
 #include <memory>
 
 #include "hostlib/height_field.h"
 #include "platform/clock.h"
 #include "output_file.h"
-#include "render_command.h"
+#include "cli_errors.h"
+#include "filter_render.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The demo sample: a generated gradient "photograph" and a word drawn from a
 // tiny bitmap font, scaled up and anti-aliased by supersampling.
-#include "demo.h"
+#include "demo_command.h"
 
 #include <errno.h>
 #include <math.h>
@@ -11,7 +11,8 @@
 
 #include "output_file.h"
 #include "platform/clock.h"
-#include "render_command.h"
+#include "cli_errors.h"
+#include "filter_render.h"
 
 namespace {
 

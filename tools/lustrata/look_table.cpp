@@ -1,28 +1,11 @@
 // The looks table and where its files live.
-#include "looks.h"
+#include "look_table.h"
 
 #include <limits.h>
-#include <stdio.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include "preset_commands.h"
-#include "render_command.h"
-
-namespace {
-
-bool IsFolder(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string WithSlash(std::string path) {
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path;
-}
-
-}  // namespace
+#include "cli_paths.h"
 
 const std::vector<Look>& Looks() {
     // Light directions have two decimals: a settings file keeps hundredths,
@@ -105,35 +88,4 @@ std::string LooksFolder() {
 
 std::string LookPresetPath(const Look& look) {
     return LooksFolder() + "presets/" + look.name + ".q9q";
-}
-
-int RunLooksCommand(bool json) {
-    const std::vector<Look>& looks = Looks();
-    if (json) {
-        printf("[\n");
-        for (size_t i = 0; i < looks.size(); ++i) {
-            printf("  {\"name\": \"%s\", \"description\": \"%s\", \"preset\": \"%s\"}%s\n", looks[i].name,
-                   looks[i].description, LookPresetPath(looks[i]).c_str(), i + 1 < looks.size() ? "," : "");
-        }
-        printf("]\n");
-        return kExitOk;
-    }
-    for (const Look& look : looks) printf("%-16s %s\n", look.name, look.description);
-    printf("\nUse one with --look NAME. The plug-in loads the same looks from\n%spresets/\n",
-           LooksFolder().c_str());
-    return kExitOk;
-}
-
-int RunWriteLookPresets() {
-    const std::string folder = LooksFolder();
-    mkdir((folder + "presets").c_str(), 0755);
-    for (const Look& look : Looks()) {
-        LookOptions options;
-        options.sets = look.sets;
-        if (look.environment[0] != '\0') options.environment = folder + look.environment;
-        if (look.texture[0] != '\0') options.texture = folder + look.texture;
-        const int code = RunPresetWriteCommand(LookPresetPath(look), options);
-        if (code != kExitOk) return code;
-    }
-    return kExitOk;
 }
