@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "cli_errors.h"
 #include "filter_render.h"
+#include "look_fit.h"
 
 namespace {
 
@@ -158,6 +159,7 @@ int RunDemoCommand(const DemoCommandOptions& options) {
     Picture in, out;
     std::vector<uint8_t> selection;
     MakeDemoPicture(&in, &selection, w, h);
+    FitLookToSelection(options.look, selection, in.width, in.height, &settings);
     Rect whole = {0, 0, (int16)in.height, (int16)in.width};
     if (!RenderPicture(in, settings, selection, whole, true, options.quiet, &out, &error) ||
         !WritePicture(&file, out, format, &error)) {

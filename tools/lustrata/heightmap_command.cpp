@@ -9,6 +9,7 @@
 #include "output_file.h"
 #include "cli_errors.h"
 #include "filter_render.h"
+#include "look_fit.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ int RunHeightmapCommand(const HeightmapCommandOptions& options) {
     bool ready = BuildLook(options.look, &settings, &error) &&
                  ReadImageFile(options.input, "input", &in, &error) &&
                  ChooseSelection(options.mask, in, &mask, &error);
+    if (ready) FitLookToSelection(options.look, mask, in.width, in.height, &settings);
     if (!ready) {
         ReportError(error);
         return gInterrupted ? kExitInterrupted : kExitFailure;

@@ -7,6 +7,7 @@
 
 #include "cli_errors.h"
 #include "filter_render.h"
+#include "look_fit.h"
 #include "output_file.h"
 #include "platform/clock.h"
 
@@ -45,6 +46,7 @@ int RenderFile(const RenderFileOptions& options) {
         ready = ChooseSelection(options.mask, in, &mask, &error);
     }
     maskPicture = Picture();
+    if (ready) FitLookToSelection(options.look, mask, in.width, in.height, &settings);
     if (!ready) {
         ReportError(error);
         return gInterrupted ? kExitInterrupted : kExitFailure;
