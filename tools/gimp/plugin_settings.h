@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/settings.h"
+#include "core/settings.h"
 #include "user_settings.h"
 
 // The value of one procedure parameter, whatever its kind.
