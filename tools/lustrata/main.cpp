@@ -12,7 +12,7 @@
 #include "converted_pictures.h"
 #include "demo_command.h"
 #include "heightmap_command.h"
-#include "host/entry.h"
+#include "filter/entry.h"
 #include "image_files.h"
 #include "look_options.h"
 #include "looks_command.h"
