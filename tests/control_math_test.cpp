@@ -9,7 +9,7 @@
 #include "dialog/control_math.h"
 #include "dialog/control_tables.h"
 #include "dialog/dialog_scale.h"
-#include "host/settings.h"
+#include "core/settings.h"
 
 namespace {
 

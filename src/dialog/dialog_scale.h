@@ -2,7 +2,7 @@
 // size, control rectangles, offsets, art, fonts) scaled to the dots per inch
 // of the dialog's window. At 96 every length is its own.
 #pragma once
-#include "../host/pi_types.h"
+#include "../core/pi_types.h"
 
 enum { kBaseDpi = 96, kLowestDpi = 96, kHighestDpi = 480 };
 
