@@ -9,7 +9,7 @@ if [ "${1:-}" = "--native" ]; then
 else
     packages=(g++ cmake mingw-w64 wine wine32:i386 wine64 xvfb xauth xdotool googletest libgtest-dev
               libbenchmark-dev libstb-dev libcli11-dev clang clang-format libclang-rt-14-dev python3 git
-              fonts-liberation)
+              fonts-liberation gimp libgimp2.0-dev pkg-config)
 fi
 
 missing=()

@@ -6,13 +6,13 @@
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "cli_paths.h"
+#include "look_table.h"
 #include "module_workspace.h"
 #include "persistence/settings_file.h"
 #include "platform/message_box.h"
 #include "platform/remembered_store.h"
-#include "looks.h"
 #include "settings_options.h"
 #include "user_settings.h"
 
@@ -21,8 +21,6 @@ namespace {
 // Every version holds at least the version, thirteen numbers and the first
 // light direction.
 enum { kShortestSettingsFile = 4 + 13 * 4 + 3 * 4 };
-
-const char kPictureFolderName[] = "environments and textures/";
 
 // A settings file has no signature; the least it must be is long enough for
 // the items of every version, with a positive version number first.
@@ -163,15 +161,6 @@ void UsePrivatePictureStore() {
     UsePrivateStore(true);
 }
 
-std::string AbsolutePath(const std::string& path) {
-    if (path.empty() || path[0] == '/') return path;
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd) == nullptr) return path;
-    std::string folder = cwd;
-    if (folder.back() != '/') folder += '/';
-    return folder + (path.compare(0, 2, "./") == 0 ? path.substr(2) : path);
-}
-
 bool BuildLook(const LookOptions& given, FilterSettings* s, std::string* error) {
     *s = FilterSettings{};
     SetDefaultSettings(s);
@@ -223,6 +212,22 @@ bool BuildLook(const LookOptions& given, FilterSettings* s, std::string* error) 
     if (s->texturePreset == 13 && s->texturePath[0] != '\0' &&
         !CheckPictureLoads(s->texturePath, "texture", error))
         return false;
+    return true;
+}
+
+bool CheckLookOptions(const LookOptions& options, std::string* error) {
+    if (!options.look.empty() && FindLook(options.look) == nullptr) {
+        *error = "unknown look '" + options.look + "'; `lustrata looks` lists them";
+        return false;
+    }
+    FilterSettings s{};
+    SetDefaultSettings(&s);
+    for (const std::string& set : options.sets) {
+        if (!ApplySettingOption(&s, set, error)) return false;
+    }
+    for (const std::string& set : options.rawSets) {
+        if (!ApplyRawSettingOption(&s, set, error)) return false;
+    }
     return true;
 }
 

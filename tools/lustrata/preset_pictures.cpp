@@ -11,6 +11,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli_paths.h"
+#include "code_page.h"
+#include "colour_text.h"
 #include "image_files.h"
 #include "look_options.h"
 #include "module_workspace.h"
@@ -22,8 +25,6 @@
 #include "user_settings.h"
 
 namespace {
-
-const char kPictureFolderName[] = "environments and textures/";
 
 // The module asks for a missing picture with "Can't open the KIND file
 // "NAME"."; with a folder that holds nothing, it asks for every name.
@@ -184,12 +185,6 @@ std::string CommaList(const std::string& value) {
 
 }  // namespace
 
-std::string PictureFolderHolding(const std::string& path) {
-    const std::string absolute = AbsolutePath(path);
-    const size_t found = absolute.find(kPictureFolderName);
-    return found == std::string::npos ? "" : absolute.substr(0, found + strlen(kPictureFolderName));
-}
-
 bool ReadPresetPictureNames(const std::string& path, PresetPictureNames* names, std::string* error) {
     FilterSettings settings;
     if (!ReadPresetOverDefaults(path, &settings, error)) return false;
@@ -226,7 +221,18 @@ bool ReadPresetJson(const std::string& jsonPath, const std::vector<std::string>&
     std::string environment, texture;
     for (const auto& item : items) {
         const UserSetting* setting = FindUserSetting(item.first);
-        if (setting != nullptr && setting->kind != UserSettingKind::Path) {
+        if (setting != nullptr && setting->kind == UserSettingKind::Colour && item.second.find('[') != 0) {
+            // A colour as `preset show` writes it; a [R, G, B] array holds
+            // the record's 16-bit channels as they stand.
+            uint16_t rgb[3];
+            std::string colourError;
+            if (!ParseColourText(item.second, rgb, &colourError)) {
+                *error = "'" + jsonPath + "': " + item.first + ": " + colourError;
+                return false;
+            }
+            sets.push_back(item.first + "=" + std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) + "," +
+                           std::to_string(rgb[2]));
+        } else if (setting != nullptr && setting->kind != UserSettingKind::Path) {
             sets.push_back(item.first + "=" + CommaList(item.second));
         } else if (item.first == "pictures") {
             std::vector<std::pair<std::string, std::string>> pictures;
@@ -248,6 +254,12 @@ bool ReadPresetJson(const std::string& jsonPath, const std::vector<std::string>&
     look->baseSets = sets;
     for (std::string* name : {&environment, &texture}) {
         if (name->empty()) continue;
+        std::string stored;
+        if (!Utf8NameToWindows(*name, &stored)) {
+            *error = "'" + jsonPath + "' names the picture '" + *name +
+                     "', which a settings file cannot store (its names are in code page 1252); rename it";
+            return false;
+        }
         std::string found;
         for (const std::string& folder : pictureFolders) {
             if (!folder.empty() && Exists(folder + *name)) {
