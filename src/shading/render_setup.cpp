@@ -28,11 +28,14 @@ void SetPassSwitches(FilterGlobals* g, FilterSettings* s) {
     }
 }
 
+// The total is the number of steps the machine takes, so that the host's
+// bar grows to exactly its end: H + 2 rows for each of passes 0 and 1, H + 1
+// for each of passes 70, 2 and 4 (the texture relief shares pass 4's
+// steps), and H for the shading pass.
 void SetProgressTotal(FilterGlobals* g, const FilterSettings* s) {
     int32 h = g->renderHeight;
     g->progressTotal = 0;
-    if (s->surfacePassesOn) g->progressTotal += 5 * h + 2;
-    if (s->texturePassOn) g->progressTotal += h;
+    if (s->surfacePassesOn) g->progressTotal += 5 * h + 7;
     g->progressTotal += h;
 }
 

@@ -101,6 +101,8 @@ void StepRowPasses(FilterGlobals* g) {
             g->internalPass = 0;
             break;
     }
+    // The bar ends full: the last step is reported done.
+    if (!g->running) ReportProgress(g, g->progressDone, g->progressTotal);
 
     if (TestAbort(g)) SetResult(g, 1);
 }
