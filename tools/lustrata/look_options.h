@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/settings.h"
+#include "core/settings.h"
 
 struct LookOptions {
     std::string preset;                 // a settings file, or ""

@@ -11,7 +11,7 @@
 #include "cli_errors.h"
 #include "demo_command.h"
 #include "heightmap_command.h"
-#include "host/entry.h"
+#include "filter/entry.h"
 #include "image_files.h"
 #include "look_options.h"
 #include "looks_command.h"
