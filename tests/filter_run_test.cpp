@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
-#include "host/run.h"
+#include "filter/run.h"
 #include "run_fixture.h"
 
 namespace {

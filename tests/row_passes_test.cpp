@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "host/globals.h"
-#include "host/handles.h"
-#include "host/settings.h"
+#include "core/globals.h"
+#include "core/handles.h"
+#include "core/settings.h"
 #include "surface/row_passes.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // tables, picture copies, pass switches, light kernels, bevel tables, film
 // tint, and the start of the row-pass machine.
 #include "render_setup.h"
-#include "../host/exact_math.h"
+#include "../core/exact_math.h"
 
 #include <math.h>
 #include <string.h>
 
-#include "../host/setting_limits.h"
+#include "../core/setting_limits.h"
 #include "../pictures/canvas.h"
 #include "../surface/row_passes.h"
 #include "bevel_profile.h"

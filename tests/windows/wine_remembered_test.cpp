@@ -8,7 +8,7 @@
 
 #include "dialog_driver.h"
 #include "hostlib/host.h"
-#include "host/settings.h"
+#include "core/settings.h"
 #include "plugin_loader.h"
 
 namespace {

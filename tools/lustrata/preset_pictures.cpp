@@ -59,6 +59,18 @@ bool CopyOnePicture(const std::string& folder, char* field, std::string* error) 
     // A converted picture is a bitmap: its own extension gives way to .bmp.
     char* dot = strrchr(name, '.');
     if (!EndsWithBmp(source) && dot != nullptr && dot != name) *dot = '\0';
+    // The settings file holds names in code page 1252, and the module opens
+    // the picture under that name: a UTF-8 name is stored (and the copy
+    // named) in it. Bytes that are not UTF-8 are taken as code page bytes.
+    std::string stored;
+    const bool utf8 = Utf8NameToWindows(name, &stored);
+    if (!utf8 && IsUtf8(name)) {
+        *error = "the picture name '" + std::string(name) +
+                 "' has a character that a settings file cannot store (its names are in code page 1252); "
+                 "rename the picture";
+        return false;
+    }
+    if (utf8) snprintf(name, sizeof name, "%s", stored.c_str());
     if (name[0] == '\0' || !PreparePictureName(name, prepared, sizeof prepared)) {
         *error = "the picture '" + source + "' has no usable file name";
         return false;
@@ -260,11 +272,11 @@ bool ReadPresetJson(const std::string& jsonPath, const std::vector<std::string>&
                      "', which a settings file cannot store (its names are in code page 1252); rename it";
             return false;
         }
+        // A copy beside a preset is named in the code page, as stored.
         std::string found;
         for (const std::string& folder : pictureFolders) {
-            if (!folder.empty() && Exists(folder + *name)) {
-                found = folder + *name;
-                break;
+            for (const std::string& spelling : {*name, stored}) {
+                if (found.empty() && !folder.empty() && Exists(folder + spelling)) found = folder + spelling;
             }
         }
         if (found.empty()) {
