@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hostlib/host.h"
-#include "host/entry.h"
+#include "filter/entry.h"
 #include "platform/clock.h"
 
 namespace {
