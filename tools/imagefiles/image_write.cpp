@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <strings.h>
 
 #include <new>
@@ -79,6 +80,12 @@ bool ChooseOutputFormat(const std::string& path, const std::string& name, ImageF
     }
     if (path == "-") {
         *error = std::string("writing to standard output (-) needs --format: ") + OutputFormatNames();
+        return false;
+    }
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        *error =
+            QuotedName(path) + " is a folder; give an output file name, or render into it with --output-dir";
         return false;
     }
     size_t dot = path.rfind('.');

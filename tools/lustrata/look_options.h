@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/settings.h"
+#include "core/settings.h"
 
 struct LookOptions {
     std::string preset;                 // a settings file, or ""
@@ -29,6 +29,11 @@ void UsePrivatePictureStore();
 // the record names load. Fails with one line in *error.
 bool BuildLook(const LookOptions& options, FilterSettings* s, std::string* error);
 
+// Checks what the command line gives of a look before anything is read:
+// the look's name and every --set and --set-raw. A fault here is a usage
+// error (exit 2); files are checked later, by BuildLook.
+bool CheckLookOptions(const LookOptions& options, std::string* error);
+
 // Puts the record's environmentPath and texturePath into the private store
 // as ChromeFile and TextureFile (an empty path removes the value), so that
 // the module makes its canvases from them.
@@ -37,7 +42,3 @@ void StoreLookPictures(const FilterSettings& s);
 // The settings that reading the file over the defaults gives, without
 // pictures (the cached-settings way), with the derived light fields.
 bool ReadPresetOverDefaults(const std::string& path, FilterSettings* s, std::string* error);
-
-// Checks that the module's own loader reads the picture (what: "environment"
-// or "texture", for the message).
-bool CheckPictureLoads(const std::string& path, const char* what, std::string* error);

@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "cli_paths.h"
+#include "code_page.h"
+#include "colour_text.h"
 #include "image_files.h"
 #include "look_options.h"
 #include "module_workspace.h"
@@ -57,6 +59,18 @@ bool CopyOnePicture(const std::string& folder, char* field, std::string* error) 
     // A converted picture is a bitmap: its own extension gives way to .bmp.
     char* dot = strrchr(name, '.');
     if (!EndsWithBmp(source) && dot != nullptr && dot != name) *dot = '\0';
+    // The settings file holds names in code page 1252, and the module opens
+    // the picture under that name: a UTF-8 name is stored (and the copy
+    // named) in it. Bytes that are not UTF-8 are taken as code page bytes.
+    std::string stored;
+    const bool utf8 = Utf8NameToWindows(name, &stored);
+    if (!utf8 && IsUtf8(name)) {
+        *error = "the picture name '" + std::string(name) +
+                 "' has a character that a settings file cannot store (its names are in code page 1252); "
+                 "rename the picture";
+        return false;
+    }
+    if (utf8) snprintf(name, sizeof name, "%s", stored.c_str());
     if (name[0] == '\0' || !PreparePictureName(name, prepared, sizeof prepared)) {
         *error = "the picture '" + source + "' has no usable file name";
         return false;
@@ -219,7 +233,18 @@ bool ReadPresetJson(const std::string& jsonPath, const std::vector<std::string>&
     std::string environment, texture;
     for (const auto& item : items) {
         const UserSetting* setting = FindUserSetting(item.first);
-        if (setting != nullptr && setting->kind != UserSettingKind::Path) {
+        if (setting != nullptr && setting->kind == UserSettingKind::Colour && item.second.find('[') != 0) {
+            // A colour as `preset show` writes it; a [R, G, B] array holds
+            // the record's 16-bit channels as they stand.
+            uint16_t rgb[3];
+            std::string colourError;
+            if (!ParseColourText(item.second, rgb, &colourError)) {
+                *error = "'" + jsonPath + "': " + item.first + ": " + colourError;
+                return false;
+            }
+            sets.push_back(item.first + "=" + std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) + "," +
+                           std::to_string(rgb[2]));
+        } else if (setting != nullptr && setting->kind != UserSettingKind::Path) {
             sets.push_back(item.first + "=" + CommaList(item.second));
         } else if (item.first == "pictures") {
             std::vector<std::pair<std::string, std::string>> pictures;
@@ -241,11 +266,17 @@ bool ReadPresetJson(const std::string& jsonPath, const std::vector<std::string>&
     look->baseSets = sets;
     for (std::string* name : {&environment, &texture}) {
         if (name->empty()) continue;
+        std::string stored;
+        if (!Utf8NameToWindows(*name, &stored)) {
+            *error = "'" + jsonPath + "' names the picture '" + *name +
+                     "', which a settings file cannot store (its names are in code page 1252); rename it";
+            return false;
+        }
+        // A copy beside a preset is named in the code page, as stored.
         std::string found;
         for (const std::string& folder : pictureFolders) {
-            if (!folder.empty() && Exists(folder + *name)) {
-                found = folder + *name;
-                break;
+            for (const std::string& spelling : {*name, stored}) {
+                if (found.empty() && !folder.empty() && Exists(folder + spelling)) found = folder + spelling;
             }
         }
         if (found.empty()) {
