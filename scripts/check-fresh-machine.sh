@@ -27,7 +27,7 @@ case "${1:-}" in
     *) echo "usage: $0 [--full]" >&2; exit 2 ;;
 esac
 
-say() { printf '\n--- fresh machine: %s\n' "$*"; }
+say() { printf '\n--- fresh machine (%d s): %s\n' "$SECONDS" "$*"; }
 die() {
     echo "check-fresh-machine: $*" >&2
     exit 1
@@ -114,7 +114,6 @@ in_root() {
         /bin/bash -c "cd /root/lustrata && $1"
 }
 
-started=$SECONDS
 say "README Quick start: ${quick_start[0]}"
 in_root "${quick_start[0]}" || die "the README's Quick-start command failed on a fresh machine: ${quick_start[0]}"
 [ -f "$checkout/lustrata-demo.png" ] || die "${quick_start[0]} wrote no lustrata-demo.png"
@@ -130,4 +129,4 @@ else
         die "the native build or its tests failed on a fresh machine"
 fi
 
-say "passed in $((SECONDS - started)) s (commit $commit)"
+say "passed (commit $commit)"
