@@ -13,6 +13,7 @@
 #
 # Groups:
 #   native         native build of the command line, its tests (ctest), run-demo.sh
+#   gimp           the GIMP plug-in (built by the native build when libgimp2.0-dev is there) and its test in GIMP
 #   windows        32- and 64-bit modules cross-built with mingw-w64, their tests under Wine and Xvfb
 #   sanitizer      native build with AddressSanitizer and UndefinedBehaviorSanitizer (GCC's)
 #   fuzz           fuzz targets, clang with libFuzzer
@@ -29,15 +30,17 @@ table='
 g++                  native sanitizer fuzz
 make                 native windows sanitizer fuzz
 cmake                native windows sanitizer fuzz bench
-python3              native windows sanitizer fuzz checks pictures
+python3              native gimp windows sanitizer fuzz checks pictures
 googletest           native windows sanitizer
 libstb-dev           native windows sanitizer fuzz
 libcli11-dev         native sanitizer fuzz bench
-pkg-config           native sanitizer fuzz bench
+pkg-config           native gimp sanitizer fuzz bench
 libpng-dev           native sanitizer fuzz bench
 libjpeg-dev          native sanitizer fuzz bench
 libtiff-dev          native sanitizer fuzz bench
 libwebp-dev          native sanitizer fuzz bench
+libgimp2.0-dev       gimp
+gimp                 gimp
 mingw-w64            windows
 wine                 windows pictures
 wine64               windows pictures
@@ -57,7 +60,7 @@ time                 bench
 mmdebstrap           fresh-machine
 mount                fresh-machine
 '
-all_groups="native windows sanitizer fuzz checks pictures bench fresh-machine"
+all_groups="native gimp windows sanitizer fuzz checks pictures bench fresh-machine"
 
 list_only=0
 groups="$all_groups"

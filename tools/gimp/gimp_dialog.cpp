@@ -1,0 +1,4 @@
+#include "gimp_dialog.h"
+bool RunLustrataDialog(const DrawableTarget&, FilterSettings*) {
+    return true;
+}
