@@ -12,6 +12,7 @@
 
 #include "gimp_dialog.h"
 #include "gimp_pixels.h"
+#include "look_fit.h"
 #include "look_options.h"
 #include "plugin_render.h"
 #include "plugin_settings.h"
@@ -106,12 +107,15 @@ bool ArgumentsFromParameters(gint count, const GimpParam* param, PlugInArguments
 }
 
 // Renders the target with the settings and writes it back as one undo step.
-bool RenderTarget(const DrawableTarget& target, const FilterSettings& s, std::string* error) {
+// A look given as a parameter fits its bevel to the selection as `--look` does.
+bool RenderTarget(const DrawableTarget& target, FilterSettings s, const LookOptions* look,
+                  std::string* error) {
     LayerPixels layer;
     std::vector<uint8_t> mask;
     bool blendByMask = true;
     gimp_progress_init("Lustrata");
     ReadTarget(target, &layer, &mask, &blendByMask);
+    if (look != nullptr) FitLookToSelection(*look, mask, layer.width, layer.height, &s);
     int shown = -1;
     auto progress = [&](double fraction) {
         const int percent = (int)(fraction * 100.0);
@@ -152,11 +156,12 @@ GimpPDBStatusType Run(const gchar*, gint count, const GimpParam* param, std::str
 
     FilterSettings s{};
     long seed = kPlugInDefaultSeed;
+    LookOptions look;
     if (mode == GIMP_RUN_NONINTERACTIVE) {
         PlugInArguments args;
         if (!ArgumentsFromParameters(count, param, &args, error)) return GIMP_PDB_CALLING_ERROR;
         if (!ApplyPlugInSeed(args.seed, error)) return GIMP_PDB_CALLING_ERROR;
-        if (!BuildPlugInSettings(args, &s, error)) return GIMP_PDB_CALLING_ERROR;
+        if (!BuildPlugInSettings(args, &s, &look, error)) return GIMP_PDB_CALLING_ERROR;
     } else {
         // The last values of this session, else the module's cached settings.
         PlugInLastValues last{};
@@ -171,7 +176,7 @@ GimpPDBStatusType Run(const gchar*, gint count, const GimpParam* param, std::str
         }
     }
     gimp_image_undo_group_start(image);
-    const bool rendered = RenderTarget(target, s, error);
+    const bool rendered = RenderTarget(target, s, mode == GIMP_RUN_NONINTERACTIVE ? &look : nullptr, error);
     gimp_image_undo_group_end(image);
     if (!rendered) return GIMP_PDB_EXECUTION_ERROR;
     if (mode == GIMP_RUN_INTERACTIVE) {

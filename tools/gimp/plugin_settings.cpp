@@ -30,7 +30,7 @@ std::string SetText(const UserSetting& u, const PlugInValue& v) {
         case UserSettingKind::Integer:
             return std::to_string(v.number);
         case UserSettingKind::Colour:
-            return std::to_string(v.colour[0]) + "," + std::to_string(v.colour[1]) + "," +
+            return "16bit:" + std::to_string(v.colour[0]) + "," + std::to_string(v.colour[1]) + "," +
                    std::to_string(v.colour[2]);
         case UserSettingKind::Direction:
         case UserSettingKind::Path:
@@ -91,7 +91,8 @@ std::string ParameterHelp(const UserSetting& u) {
     return help;
 }
 
-bool BuildPlugInSettings(const PlugInArguments& args, FilterSettings* s, std::string* error) {
+bool BuildPlugInSettings(const PlugInArguments& args, FilterSettings* s, LookOptions* lookOut,
+                         std::string* error) {
     int count = 0;
     const UserSetting* table = UserSettings(&count);
     if (args.values.size() != (size_t)count) {
@@ -108,6 +109,7 @@ bool BuildPlugInSettings(const PlugInArguments& args, FilterSettings* s, std::st
         if (SameValue(table[i], args.values[(size_t)i], defaultValues[(size_t)i])) continue;
         look.sets.push_back(std::string(table[i].name) + "=" + SetText(table[i], args.values[(size_t)i]));
     }
+    *lookOut = look;
     return BuildLook(look, s, error);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/settings.h"
+#include "look_options.h"
 #include "user_settings.h"
 
 // The value of one procedure parameter, whatever its kind.
@@ -39,8 +40,10 @@ std::string ParameterHelp(const UserSetting& setting);
 // The starting point (the module's defaults, or the look, or the preset),
 // then every parameter that differs from its default (a Direction or Path
 // given as ""  keeps the starting point's value), checked as `--set` checks
-// them. Fails with one line in *error.
-bool BuildPlugInSettings(const PlugInArguments& args, FilterSettings* s, std::string* error);
+// them. *look receives the look options it built from them (for fitting a
+// look to the selection, as `--look` does). Fails with one line in *error.
+bool BuildPlugInSettings(const PlugInArguments& args, FilterSettings* s, LookOptions* look,
+                         std::string* error);
 
 // Fixes the module's clock at the seed, or frees it for kPlugInClockSeed.
 bool ApplyPlugInSeed(long seed, std::string* error);

@@ -44,6 +44,13 @@ bool ChooseSelection(const std::string& maskOption, const Picture& picture, std:
     return ReadMaskFile(maskOption, picture.width, picture.height, mask, error);
 }
 
+std::string WholeImageNote(const std::string& maskOption, const Picture& picture, const std::string& input) {
+    if (!maskOption.empty() || !picture.alpha.empty()) return "";
+    return QuotedName(input) +
+           " has no alpha channel and no --mask was given, so the whole image is the selection; give one "
+           "with --mask FILE (white selected) or as the input's alpha, or say --mask none";
+}
+
 bool ParseFilterRect(const std::string& text, int32_t width, int32_t height, Rect* rect, std::string* error) {
     if (text.empty()) {
         *rect = Rect{0, 0, (int16)height, (int16)width};

@@ -18,6 +18,10 @@ bool BuildSettings(const std::vector<std::string>& sets, FilterSettings* s, std:
 bool ChooseSelection(const std::string& maskOption, const Picture& picture, std::vector<uint8_t>* mask,
                      std::string* error);
 
+// The note for an input with neither alpha nor --mask, whose whole image
+// is the selection; "" when the selection was given.
+std::string WholeImageNote(const std::string& maskOption, const Picture& picture, const std::string& input);
+
 // Parses LEFT,TOP,RIGHT,BOTTOM (right and bottom exclusive) and checks that
 // it is non-empty and inside a width x height image.
 bool ParseFilterRect(const std::string& text, int32_t width, int32_t height, Rect* rect, std::string* error);

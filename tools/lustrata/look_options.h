@@ -29,6 +29,11 @@ void UsePrivatePictureStore();
 // the record names load. Fails with one line in *error.
 bool BuildLook(const LookOptions& options, FilterSettings* s, std::string* error);
 
+// Checks what the command line gives of a look before anything is read:
+// the look's name and every --set and --set-raw. A fault here is a usage
+// error (exit 2); files are checked later, by BuildLook.
+bool CheckLookOptions(const LookOptions& options, std::string* error);
+
 // Puts the record's environmentPath and texturePath into the private store
 // as ChromeFile and TextureFile (an empty path removes the value), so that
 // the module makes its canvases from them.
