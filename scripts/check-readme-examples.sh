@@ -114,14 +114,14 @@ for example in "${examples[@]}"; do
         "lustrata "* | scripts/run-demo.sh*) { echo "\$ $example"; cat "$work/.out"; } >>"$work/.output" ;;
     esac
     while IFS= read -r file; do
-        case $file in ./.out|./.err|./home/*) continue ;; esac
+        case $file in ./.out|./.err) continue ;; esac
         if check_file "$file"; then
             echo "  wrote $file"
             digest_file "$file" >>"$work/.files"
         else
             failed=$((failed + 1))
         fi
-    done < <(find . -maxdepth 1 -type f -newer "$work/.before" ! -name '.*' | sort)
+    done < <(find . -path ./home -prune -o -type f -newer "$work/.before" ! -name '.*' -print | sort)
 done
 
 if [ "$record" -eq 1 ]; then

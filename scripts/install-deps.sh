@@ -13,7 +13,7 @@
 #
 # Groups:
 #   native         native build of the command line, its tests (ctest), run-demo.sh
-#   gimp           the GIMP plug-in (built by the native build when libgimp2.0-dev is there) and its test in GIMP
+#   gimp           the GIMP plug-in (the native build makes it when libgimp2.0-dev is there), its tests in GIMP
 #   windows        32- and 64-bit modules cross-built with mingw-w64, their tests under Wine and Xvfb
 #   sanitizer      native build with AddressSanitizer and UndefinedBehaviorSanitizer (GCC's)
 #   fuzz           fuzz targets, clang with libFuzzer
@@ -41,11 +41,12 @@ libtiff-dev          native sanitizer fuzz bench
 libwebp-dev          native sanitizer fuzz bench
 libgimp2.0-dev       gimp
 gimp                 gimp
+xdotool              gimp
 mingw-w64            windows
 wine                 windows pictures
 wine64               windows pictures
 wine32:i386          windows pictures
-xvfb                 windows pictures
+xvfb                 gimp windows pictures
 xauth                windows pictures
 fonts-dejavu-core    windows pictures
 fonts-liberation     windows pictures
@@ -53,7 +54,7 @@ clang                fuzz
 libclang-rt-14-dev   fuzz
 clang-format         checks
 git                  checks fresh-machine
-imagemagick          checks pictures bench
+imagemagick          gimp checks pictures bench
 libbenchmark-dev     bench
 libvips-tools        bench
 time                 bench
