@@ -18,7 +18,7 @@
 # example of the README), run it with --record, look at the pictures it
 # reports and commit the records. Needs a native build in build/.
 set -uo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)"
 records="$root/tests/data/readme-examples"
 record=0
 case "${1:-}" in
@@ -111,7 +111,12 @@ for example in "${examples[@]}"; do
         continue
     fi
     case "$example" in
-        "lustrata "* | scripts/run-demo.sh*) { echo "\$ $example"; cat "$work/.out"; } >>"$work/.output" ;;
+        "lustrata "* | scripts/run-demo.sh*)
+            # Where the repository and this folder lie is no part of the record.
+            echo "\$ $example" >>"$work/.output"
+            python3 -c 'import sys; t = open(sys.argv[1]).read(); print(t.replace(sys.argv[2], "<repository>").replace(sys.argv[3], "<here>"), end="")' \
+                "$work/.out" "$root" "$work" >>"$work/.output"
+            ;;
     esac
     while IFS= read -r file; do
         case $file in ./.out|./.err) continue ;; esac
