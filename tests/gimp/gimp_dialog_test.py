@@ -3,7 +3,8 @@
 calls plug-in-lustrata interactively; the test finds the dialog, changes the
 radius from the keyboard, sees the preview redrawn with new pixels (the
 plug-in's trace), presses OK, and checks that the layer GIMP saved is what
-`lustrata render --set radius=40` gives. With --screenshots DIR it leaves
+`lustrata render --set radius=40` gives, and that repeating the filter with
+the last values in the same session gives it again. With --screenshots DIR it leaves
 the dialog's screenshots there; with --image FILE it uses that picture; with
 --bench N it also times N slider changes (scripts/bench-gimp-preview.sh).
 
@@ -52,6 +53,7 @@ def main():
                                                                  "examples", "photo.png")))
     trace = os.path.join(WORK, "trace.txt")
     out = os.path.join(WORK, "dialog-gimp.png")
+    repeated = os.path.join(WORK, "repeated-gimp.png")
     env["LUSTRATA_GIMP_TRACE"] = trace
     display = free_display()
     env["DISPLAY"] = ":%d" % display
@@ -75,8 +77,15 @@ def main():
                   "(d (car (gimp-image-get-active-layer img)))) "
                   '(plug-in-lustrata RUN-INTERACTIVE img d %s "" "" 1) '
                   '(file-png-save2 RUN-NONINTERACTIVE img d %s "out" 0 9 0 0 0 0 0 0 1) '
-                  "(gimp-image-delete img) (gimp-quit 0))" % (scheme_string(image), " ".join(args),
-                                                              scheme_string(out)))
+                  "(gimp-image-delete img) "
+                  # The same session repeats the filter with the last values.
+                  '(let* ((img (car (file-png-load RUN-NONINTERACTIVE %s "in"))) '
+                  "(d (car (gimp-image-get-active-layer img)))) "
+                  '(plug-in-lustrata RUN-WITH-LAST-VALS img d %s "" "" 1) '
+                  '(file-png-save2 RUN-NONINTERACTIVE img d %s "out" 0 9 0 0 0 0 0 0 1) '
+                  "(gimp-image-delete img)) (gimp-quit 0))" %
+                  (scheme_string(image), " ".join(args), scheme_string(out), scheme_string(image),
+                   " ".join(args), scheme_string(repeated)))
         log = open(os.path.join(WORK, "gimp.log"), "w")
         gimp_process = subprocess.Popen([gimp, "-d", "-f", "--no-shm", "-b", script], env=env, stdout=log,
                                         stderr=subprocess.STDOUT)
@@ -167,16 +176,19 @@ def main():
         if not os.path.exists(out):
             fail("GIMP saved no result after OK:\n" + open(os.path.join(WORK, "gimp.log")).read())
         want = os.path.join(WORK, "dialog-cli.png")
-        subprocess.run([LUSTRATA, "render", "--quiet", "--set", "radius=40", image, want], check=True)
+        subprocess.run([LUSTRATA, "render", "--quiet", "--mask", "none", "--set", "radius=40", image, want],
+                       check=True)
         if read_png(out)[3] != read_png(want)[3]:
             fail("the result after OK differs from `lustrata render --set radius=40`")
+        if not os.path.exists(repeated) or read_png(repeated)[3] != read_png(want)[3]:
+            fail("repeating the filter with the last values did not give the confirmed settings' result")
         # OK keeps the settings as the module's cached settings file too.
         cache = os.path.join(env["XDG_CACHE_HOME"], "lustrata", "Lustrata cached settings")
         shown = subprocess.run([LUSTRATA, "preset", "show", cache], stdout=subprocess.PIPE).stdout.decode()
         if '"radius": 40' not in shown:
             fail("OK did not write radius 40 into the cached settings file:\n" + shown)
         print("ok dialog: a look and Reset redrew the preview, the radius changed it, OK gave the command "
-              "line's bytes and wrote the cached settings")
+              "line's bytes, the last values repeat it, and the cached settings hold it")
         target = OPTIONS.get("--screenshots")
         if target:
             for path in shots:

@@ -106,18 +106,32 @@ void RenderPreviewNow(DialogState* d) {
     LayerPixels part;
     std::vector<uint8_t> mask;
     ReadTargetPart(d->target, x, y, width, height, &part, &mask);
+    const std::vector<uint8_t> original =
+        d->target.selection ? InterleavedPixels(part) : std::vector<uint8_t>();
     std::string error;
     FilterSettings s = d->s;
     RederiveLightAngles(&s);
-    if (!RenderLayer(&part, s, mask, true, nullptr, &error)) return;
+    // With a selection GIMP blends the result through it when it merges; the
+    // preview does the same here. Without one the layer's alpha is blended
+    // by the render, as in the run.
+    if (!RenderLayer(&part, s, mask, !d->target.selection, nullptr, &error)) return;
     const std::vector<uint8_t> pixels = InterleavedPixels(part);
     const int bytes = part.planes + (part.alpha.empty() ? 0 : 1);
-    gimp_preview_draw_buffer(preview, pixels.data(), width * bytes);
+    if (d->target.selection) {
+        // Drawn straight into the preview's area: the drawable preview's own
+        // blending misplaces rows when its view is wider than the selection.
+        gimp_preview_area_mask(GIMP_PREVIEW_AREA(gimp_preview_get_area(preview)), x - preview->xmin,
+                               y - preview->ymin, width, height, gimp_drawable_type(d->target.drawable),
+                               original.data(), width * bytes, pixels.data(), width * bytes, mask.data(),
+                               width);
+    } else {
+        gimp_preview_draw_buffer(preview, pixels.data(), width * bytes);
+    }
     if (d->trace != nullptr) {
         uint32_t hash = 2166136261u;
         for (uint8_t b : pixels) hash = (hash ^ b) * 16777619u;
         const double ms = d->changedAt > 0 ? (double)(g_get_monotonic_time() - d->changedAt) / 1000.0 : -1.0;
-        fprintf(d->trace, "preview %08x %dx%d radius=%ld after %.1f ms\n", hash, width, height,
+        fprintf(d->trace, "preview %08x %dx%d+%d+%d radius=%ld after %.1f ms\n", hash, width, height, x, y,
                 FieldNumber(d->s, "radius"), ms);
         fflush(d->trace);
     }
