@@ -14,7 +14,7 @@
 
 #include <emmintrin.h>
 
-#include "../host/run_workers.h"
+#include "../core/run_workers.h"
 
 namespace {
 

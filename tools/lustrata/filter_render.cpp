@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "hostlib/host.h"
-#include "host/entry.h"
-#include "host/run.h"
+#include "filter/entry.h"
+#include "filter/run.h"
 #include "output_file.h"
 #include "settings_options.h"
 #include "user_settings.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/settings.h"
+#include "core/settings.h"
 #include "image_files.h"
 
 // Defaults, then each NAME=VALUE in order, then the derived light fields.

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "host/settings.h"
+#include "core/settings.h"
 
 // How a setting's value is written.
 enum class UserSettingKind {

@@ -1,6 +1,0 @@
-// Scripting parameters exchanged with hosts that record and replay actions.
-#pragma once
-#include "globals.h"
-
-void ReadScriptParameters(FilterGlobals* g);
-void WriteScriptParameters(FilterGlobals* g);
