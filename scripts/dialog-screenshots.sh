@@ -1,7 +1,7 @@
 #!/bin/sh
 # Screenshots of the real dialog under Wine and a private X server, into
 # docs/dialog-*.png: the default look, with a light dragged, zoomed in and
-# panned, and after Randomize, at 96 dpi; and the default look at 144 and
+# panned, after Randomize, and with the keyboard focus on a slider, at 96 dpi; and the default look at 144 and
 # 192 dpi (150 % and 200 %: the prefix's LogPixels), docs/dialog-144dpi.png
 # and docs/dialog-192dpi.png. Uses the 64-bit build in build-win64 (or the
 # build folder given as the first argument); needs Xvfb, Wine and ImageMagick.
@@ -84,5 +84,5 @@ take() {
 
 take 144 default=144dpi
 take 192 default=192dpi
-take 96 default=default light-dragged=light-dragged zoomed=zoomed randomized=randomized
-echo "dialog-screenshots: docs/dialog-default.png, -randomized, -light-dragged, -zoomed, -144dpi, -192dpi"
+take 96 default=default light-dragged=light-dragged zoomed=zoomed randomized=randomized keyboard=keyboard
+echo "dialog-screenshots: docs/dialog-default.png, -randomized, -light-dragged, -zoomed, -keyboard, -144dpi, -192dpi"

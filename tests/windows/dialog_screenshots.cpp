@@ -111,6 +111,10 @@ int main(int argc, char** argv) {
         Pose(d, "zoomed");
         d.Command(65);
         Pose(d, "randomized");
+        // From Cancel through OK, the shape picker and Radius to Height.
+        for (int k = 0; k < 4; ++k) d.Key(VK_TAB);
+        d.Key(VK_RIGHT);
+        Pose(d, "keyboard");
         d.Command(2);
     });
     DeleteHostSession(session);
