@@ -7,6 +7,7 @@
 
 #include <jpeglib.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,7 @@ TEST_F(CliDesigner, PicturesInAnyInputFormat) {
 
 TEST_F(CliDesigner, UsageErrorsExitTwoAndFailuresOne) {
     WritePicture("rgba.png", 12, 10, 3, true);
+    mkdir(Path("folder").c_str(), 0755);
     struct Case {
         const char* args;
         int code;
@@ -296,11 +298,53 @@ TEST_F(CliDesigner, UsageErrorsExitTwoAndFailuresOne) {
         {"render rgba.png out.png --format gif", 2},         // unknown format
         {"render rgba.png rgba.png", 2},                     // would write over the input
         {"frobnicate", 2},                                   // unknown command
+        {"render rgba.png out.xyz", 2},                      // no format for the output
+        {"render rgba.png folder", 2},                       // a folder as the output
+        {"heightmap rgba.png h.bmp", 2},                     // height maps are PNG
+        {"demo d.png --size 3x3", 2},                        // too small
         {"render missing.png out.png", 1},                   // no such file
         {"render rgba.png no-folder/out.png", 1},            // cannot write
         {"preset show missing.q9q", 1},
     };
     for (const Case& c : cases) EXPECT_EQ(Run(c.args), c.code) << c.args << ": " << stderr_;
+}
+
+// The manual page names, and the completion offers, every option of every
+// command's help: the completion reads the help itself.
+TEST_F(CliDesigner, ManualPageAndCompletionFollowTheHelp) {
+    const std::string manual = ReadText(std::string(LUSTRATA_SOURCE_DIR) + "/docs/lustrata.1");
+    const std::string completion =
+        std::string(LUSTRATA_SOURCE_DIR) + "/tools/lustrata/completion/lustrata.bash";
+    ASSERT_FALSE(manual.empty());
+    for (const char* command : {"render", "heightmap", "demo", "environment", "texture", "settings", "looks",
+                                "preset show", "preset write"}) {
+        Ok(std::string(command) + " --help");
+        std::vector<std::string> options;
+        std::istringstream help(stdout_);
+        for (std::string line; std::getline(help, line);) {
+            const size_t at = line.find("--");
+            if (line.compare(0, 2, "  ") != 0 || at > 5 || line.compare(at, 6, "--help") == 0) continue;
+            options.push_back(line.substr(at, line.find_first_of(" =", at) - at));
+        }
+        EXPECT_FALSE(options.empty()) << command;
+        // What the completion offers after "lustrata COMMAND --".
+        std::string words = "lustrata " + std::string(command) + " --";
+        const std::string script =
+            "cd '" + dir_ + "' && LUSTRATA_PROGRAM='" + LUSTRATA_CLI + "' bash -c 'source \"" + completion +
+            "\"; COMP_WORDS=(" + words +
+            "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _lustrata; echo \" ${COMPREPLY[*]} \"' "
+            "> offered.txt";
+        ASSERT_EQ(system(script.c_str()), 0) << script;
+        const std::string offered = ReadText(Path("offered.txt"));
+        for (const std::string& option : options) {
+            std::string escaped;
+            for (char ch : option) escaped += ch == '-' ? std::string("\\-") : std::string(1, ch);
+            EXPECT_NE(manual.find(escaped), std::string::npos)
+                << command << " " << option << " (" << escaped << ")";
+            EXPECT_NE(offered.find(" " + option + " "), std::string::npos)
+                << command << " " << option << ": " << offered;
+        }
+    }
 }
 
 }  // namespace
