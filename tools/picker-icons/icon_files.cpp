@@ -160,40 +160,64 @@ std::vector<uint8_t> BitmapFileBytes(const PalettePicture& picture) {
     return b;
 }
 
-std::vector<uint8_t> IconFileBytes(const uint8_t* rgba) {
-    const uint32_t colourBytes = kIconSide * kIconSide * 4, maskBytes = kIconSide * 4;
+namespace {
+
+// One icon image: its header, the colour rows and the AND mask, bottom up.
+std::vector<uint8_t> IconImage(const IconImagePixels& icon) {
+    const int side = icon.side;
+    const int maskRow = (side + 31) / 32 * 4;
+    const uint32_t colourBytes = side * side * 4, maskBytes = side * maskRow;
     std::vector<uint8_t> image;
     // The icon image's header counts the colour and mask halves together.
-    PutInfoHeader(&image, kIconSide, kIconSide * 2, 32, colourBytes + maskBytes, 0);
-    for (int y = kIconSide - 1; y >= 0; --y) {
-        for (int x = 0; x < kIconSide; ++x) {
-            const uint8_t* p = rgba + 4 * (y * kIconSide + x);
+    PutInfoHeader(&image, side, side * 2, 32, colourBytes + maskBytes, 0);
+    for (int y = side - 1; y >= 0; --y) {
+        for (int x = 0; x < side; ++x) {
+            const uint8_t* p = &icon.rgba[4 * (y * side + x)];
             image.push_back(p[2]);
             image.push_back(p[1]);
             image.push_back(p[0]);
             image.push_back(p[3]);
         }
     }
-    for (int y = kIconSide - 1; y >= 0; --y) {
-        uint32_t mask = 0;
-        for (int x = 0; x < kIconSide; ++x) {
-            if (rgba[4 * (y * kIconSide + x) + 3] == 0) mask |= 1u << (kIconSide - 1 - x);
+    for (int y = side - 1; y >= 0; --y) {
+        // Mask rows are stored most significant bit first, in whole 32-bit words.
+        std::vector<uint8_t> row(maskRow, 0);
+        for (int x = 0; x < side; ++x) {
+            if (icon.rgba[4 * (y * side + x) + 3] == 0) row[x / 8] |= (uint8_t)(0x80 >> (x % 8));
         }
-        // Mask rows are stored most significant bit first.
-        for (int k = 3; k >= 0; --k) image.push_back((uint8_t)(mask >> (8 * k)));
+        image.insert(image.end(), row.begin(), row.end());
     }
+    return image;
+}
+
+}  // namespace
+
+std::vector<uint8_t> IconFileBytes(const uint8_t* rgba) {
+    IconImagePixels icon;
+    icon.side = kIconSide;
+    icon.rgba.assign(rgba, rgba + kIconSide * kIconSide * 4);
+    return IconFileBytes(std::vector<IconImagePixels>{icon});
+}
+
+std::vector<uint8_t> IconFileBytes(const std::vector<IconImagePixels>& icons) {
+    std::vector<std::vector<uint8_t>> images;
+    for (const IconImagePixels& icon : icons) images.push_back(IconImage(icon));
     std::vector<uint8_t> b;
     Put16(&b, 0);
     Put16(&b, 1);  // an icon
-    Put16(&b, 1);  // one image
-    b.push_back(kIconSide);
-    b.push_back(kIconSide);
-    b.push_back(0);
-    b.push_back(0);
-    Put16(&b, 1);
-    Put16(&b, 32);
-    Put32(&b, (uint32_t)image.size());
-    Put32(&b, 6 + 16);
-    b.insert(b.end(), image.begin(), image.end());
+    Put16(&b, (uint32_t)images.size());
+    uint32_t offset = 6 + 16 * (uint32_t)images.size();
+    for (size_t k = 0; k < images.size(); ++k) {
+        b.push_back((uint8_t)icons[k].side);
+        b.push_back((uint8_t)icons[k].side);
+        b.push_back(0);
+        b.push_back(0);
+        Put16(&b, 1);
+        Put16(&b, 32);
+        Put32(&b, (uint32_t)images[k].size());
+        Put32(&b, offset);
+        offset += (uint32_t)images[k].size();
+    }
+    for (const std::vector<uint8_t>& image : images) b.insert(b.end(), image.begin(), image.end());
     return b;
 }

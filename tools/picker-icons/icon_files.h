@@ -37,3 +37,12 @@ std::vector<uint8_t> BitmapFileBytes(const PalettePicture& picture);
 // A one-image icon file: 32 x 32, 32 bits with alpha, and its AND mask.
 // rgba holds 4 bytes per pixel, rows top down.
 std::vector<uint8_t> IconFileBytes(const uint8_t* rgba);
+
+// One image of an icon: side x side, 4 bytes (RGBA) per pixel, rows top down.
+struct IconImagePixels {
+    int side = kIconSide;
+    std::vector<uint8_t> rgba;
+};
+// An icon file holding every image given, each with its AND mask (the system
+// takes the one of the size it draws).
+std::vector<uint8_t> IconFileBytes(const std::vector<IconImagePixels>& icons);

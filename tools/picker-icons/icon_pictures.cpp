@@ -230,13 +230,20 @@ IconPicture PictureFileTile(int side) {
 }
 
 void TickIcon(uint8_t* rgba) {
+    TickIcon(rgba, kIconSide);
+}
+
+void TickIcon(uint8_t* rgba, int side) {
     // Two strokes, (1, 4) to (3.5, 7.5) and on to (8.5, 0.5), 1.8 pixels
-    // wide, in the icon's top-left corner; coverage gives the alpha.
-    const double points[3][2] = {{1.0, 4.0}, {3.5, 7.5}, {8.5, 0.5}};
-    const double halfWidth = 0.9;
-    memset(rgba, 0, kIconSide * kIconSide * 4);
-    for (int y = 0; y < kIconSide; ++y) {
-        for (int x = 0; x < kIconSide; ++x) {
+    // wide (of the 32 x 32 icon), in the icon's top-left corner; coverage
+    // gives the alpha.
+    const double unit = side / (double)kIconSide;
+    const double points[3][2] = {
+        {1.0 * unit, 4.0 * unit}, {3.5 * unit, 7.5 * unit}, {8.5 * unit, 0.5 * unit}};
+    const double halfWidth = 0.9 * unit;
+    memset(rgba, 0, (size_t)side * side * 4);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
             int hits = 0;
             for (int sy = 0; sy < kSupersample; ++sy) {
                 for (int sx = 0; sx < kSupersample; ++sx) {
@@ -254,7 +261,8 @@ void TickIcon(uint8_t* rgba) {
                     if (inside) ++hits;
                 }
             }
-            rgba[(y * kIconSide + x) * 4 + 3] = (uint8_t)((hits * 255 + 8) / (kSupersample * kSupersample));
+            rgba[((size_t)y * side + x) * 4 + 3] =
+                (uint8_t)((hits * 255 + 8) / (kSupersample * kSupersample));
         }
     }
 }

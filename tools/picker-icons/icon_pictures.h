@@ -17,3 +17,6 @@ IconPicture PictureFileTile(int side = kIconSide);
 bool BlendPicture(int mode, IconPicture* out, std::string* error);
 // The tick of the current choice, 4 bytes (RGBA) per pixel.
 void TickIcon(uint8_t* rgba);
+// The tick in an icon of side pixels (the 32 x 32 one scaled), 4 bytes
+// (RGBA) per pixel.
+void TickIcon(uint8_t* rgba, int side);

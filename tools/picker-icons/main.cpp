@@ -58,9 +58,16 @@ bool RenderPictures(int side, int offset, std::vector<IconFile>* files, std::str
 bool RenderAll(std::vector<IconFile>* files, std::string* error) {
     if (!RenderPictures(kIconSide, 0, files, error)) return false;
     if (!RenderPictures(2 * kIconSide, 2000, files, error)) return false;
-    std::vector<uint8_t> tick(kIconSide * kIconSide * 4);
-    TickIcon(tick.data());
-    files->push_back(IconFile{"icon202.ico", IconFileBytes(tick.data())});
+    // The tick at 32, 48 and 64 pixels, for 100 %, 150 % and 200 %.
+    std::vector<IconImagePixels> ticks;
+    for (int side : {kIconSide, kIconSide * 3 / 2, kIconSide * 2}) {
+        IconImagePixels tick;
+        tick.side = side;
+        tick.rgba.resize((size_t)side * side * 4);
+        TickIcon(tick.rgba.data(), side);
+        ticks.push_back(tick);
+    }
+    files->push_back(IconFile{"icon202.ico", IconFileBytes(ticks)});
     return true;
 }
 
