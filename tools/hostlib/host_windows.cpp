@@ -101,14 +101,27 @@ int16 SampleHostImage(const HostImage& image, Rect window, Fixed rate, int16 pad
 
 void BlendByCoverage(uint8* out, const uint8* filtered, const uint8* original, const uint8* coverage,
                      int32 count, int32 planes) {
-    for (int32 x = 0; x < count; ++x) {
-        const int32 m = coverage == nullptr ? 255 : coverage[x];
-        const size_t at = (size_t)x * planes;
-        for (int32 k = 0; k < planes; ++k) {
-            const int32 f = filtered[at + k], o = original[at + k];
-            out[at + k] =
-                m == 255 ? (uint8)f : (m == 0 ? (uint8)o : (uint8)((f * m + o * (255 - m) + 127) / 255));
+    const size_t n = (size_t)planes;
+    if (coverage == nullptr) {
+        if (out != filtered) memmove(out, filtered, (size_t)count * n);
+        return;
+    }
+    for (int32 x = 0; x < count;) {
+        // Runs of fully selected or unselected pixels are copies.
+        const int32 m = coverage[x];
+        int32 end = x + 1;
+        if (m == 0 || m == 255) {
+            while (end < count && coverage[end] == m) end++;
+            const uint8* from = m == 255 ? filtered : original;
+            if (out != from) memmove(out + x * n, from + x * n, (size_t)(end - x) * n);
+            x = end;
+            continue;
         }
+        for (size_t k = 0; k < n; ++k) {
+            const int32 f = filtered[x * n + k], o = original[x * n + k];
+            out[x * n + k] = (uint8)((f * m + o * (255 - m) + 127) / 255);
+        }
+        x = end;
     }
 }
 
