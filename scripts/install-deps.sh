@@ -5,11 +5,11 @@ set -euo pipefail
 
 # With --native: only what the native build of the command line needs.
 if [ "${1:-}" = "--native" ]; then
-    packages=(g++ cmake make libstb-dev libcli11-dev googletest libgtest-dev python3)
+    packages=(g++ cmake make libstb-dev libcli11-dev libdeflate-dev googletest libgtest-dev python3)
 else
     packages=(g++ cmake mingw-w64 wine wine32:i386 wine64 xvfb xauth xdotool googletest libgtest-dev
-              libbenchmark-dev libstb-dev libcli11-dev clang clang-format libclang-rt-14-dev python3 git
-              fonts-liberation)
+              libbenchmark-dev libstb-dev libcli11-dev libdeflate-dev clang clang-format libclang-rt-14-dev python3 git
+              fonts-liberation gimp libgimp2.0-dev pkg-config)
 fi
 
 missing=()

@@ -232,13 +232,16 @@ def tinted(base, tint):
 
 
 def neon(x, y):
-    # A night street: black with a magenta and a cyan tube.
-    c = (8, 6, 16)
-    v = (y + 0.5) / ENV
-    for centre, colour in ((0.3, (255, 40, 200)), (0.68, (40, 230, 255))):
-        d = abs(v - centre - 0.05 * math.sin(x * 0.2)) * 18
-        c = mix(c, colour, max(0.0, 1 - d) ** 1.5)
-    return c
+    # Light itself: what a tube reflects is its own glow, so that it shines
+    # over black as over white. A white-hot core (the crown of the tube
+    # faces the centre) runs out through magenta into violet at the rim,
+    # with a cool cyan fringe towards the lower right where light 2 comes from.
+    u, v = (x + 0.5) / ENV - 0.5, (y + 0.5) / ENV - 0.5
+    d = min(1.0, math.hypot(u, v) * 2)
+    c = mix((255, 236, 252), (255, 40, 190), min(1.0, d / 0.45) ** 0.8)
+    c = mix(c, (110, 10, 150), max(0.0, (d - 0.45) / 0.55) ** 1.2)
+    fringe = max(0.0, (u + v) * 1.4) * max(0.0, (d - 0.55) / 0.45)
+    return mix(c, (40, 220, 255), min(1.0, fringe) ** 1.5)
 
 
 def jelly(x, y):

@@ -11,7 +11,7 @@
 
 #include "golden/golden_cases.h"
 #include "golden/heightmap_cases.h"
-#include "heightmap.h"
+#include "heightmap_command.h"
 #include "platform/clock.h"
 #include "platform/remembered_store.h"
 

@@ -9,7 +9,7 @@
 #include "output_file.h"
 #include "pictures/canvas.h"
 #include "platform/clock.h"
-#include "render_command.h"
+#include "cli_errors.h"
 
 namespace {
 

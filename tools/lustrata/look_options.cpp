@@ -6,13 +6,13 @@
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "cli_paths.h"
+#include "look_table.h"
 #include "module_workspace.h"
 #include "persistence/settings_file.h"
 #include "platform/message_box.h"
 #include "platform/remembered_store.h"
-#include "looks.h"
 #include "settings_options.h"
 #include "user_settings.h"
 
@@ -21,8 +21,6 @@ namespace {
 // Every version holds at least the version, thirteen numbers and the first
 // light direction.
 enum { kShortestSettingsFile = 4 + 13 * 4 + 3 * 4 };
-
-const char kPictureFolderName[] = "environments and textures/";
 
 // A settings file has no signature; the least it must be is long enough for
 // the items of every version, with a positive version number first.
@@ -161,15 +159,6 @@ bool ReadPresetWithPictures(const LookOptions& options, FilterSettings* s, std::
 void UsePrivatePictureStore() {
     UsePrivateStore(false);  // empties it
     UsePrivateStore(true);
-}
-
-std::string AbsolutePath(const std::string& path) {
-    if (path.empty() || path[0] == '/') return path;
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd) == nullptr) return path;
-    std::string folder = cwd;
-    if (folder.back() != '/') folder += '/';
-    return folder + (path.compare(0, 2, "./") == 0 ? path.substr(2) : path);
 }
 
 bool BuildLook(const LookOptions& given, FilterSettings* s, std::string* error) {

@@ -38,9 +38,6 @@ void StoreLookPictures(const FilterSettings& s);
 // pictures (the cached-settings way), with the derived light fields.
 bool ReadPresetOverDefaults(const std::string& path, FilterSettings* s, std::string* error);
 
-// path made absolute against the working folder.
-std::string AbsolutePath(const std::string& path);
-
 // Checks that the module's own loader reads the picture (what: "environment"
 // or "texture", for the message).
 bool CheckPictureLoads(const std::string& path, const char* what, std::string* error);

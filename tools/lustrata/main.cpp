@@ -7,19 +7,19 @@
 
 #include <CLI/CLI.hpp>
 
-#include "batch.h"
 #include "canvas_commands.h"
-#include "demo.h"
-#include "heightmap.h"
-#include "image_files.h"
+#include "cli_errors.h"
+#include "demo_command.h"
+#include "heightmap_command.h"
 #include "host/entry.h"
-#include "looks.h"
+#include "image_files.h"
+#include "look_options.h"
+#include "looks_command.h"
 #include "output_file.h"
 #include "preset_commands.h"
 #include "render_command.h"
 #include "seed_option.h"
 #include "settings_command.h"
-#include "settings_options.h"
 #include "user_settings.h"
 
 namespace {
@@ -107,7 +107,7 @@ static int RunProgram(int argc, char** argv) {
     looksCmd->add_flag("--write-presets", writeLookPresets,
                        "Write every look's preset file into the looks folder (for the project's generator)");
 
-    RenderCommandOptions render;
+    RenderFileOptions render;
     BatchOptions batch;
     CLI::App* renderCmd = app.add_subcommand(
         "render", "Apply the filter to an image file (INPUT OUTPUT), or to several into --output-dir");
@@ -192,7 +192,7 @@ static int RunProgram(int argc, char** argv) {
         ReportError(
             std::string("unknown command '") + argv[1] +
             "'; commands: about, settings, looks, render, heightmap, demo, environment, texture, preset");
-        return 2;
+        return kExitUsage;
     }
     try {
         app.parse(argc, argv);
@@ -200,7 +200,7 @@ static int RunProgram(int argc, char** argv) {
         return app.exit(e);  // --help, --version
     } catch (const CLI::ParseError& e) {
         ReportError(std::string(e.what()) + " (see lustrata --help)");
-        return 2;  // usage error
+        return kExitUsage;  // usage error
     }
 
     if (app.got_subcommand("about")) return RunAboutCommand();
@@ -209,7 +209,7 @@ static int RunProgram(int argc, char** argv) {
     std::string seedError;
     if (!ApplySeedOption(seed, &seedError)) {
         ReportError(seedError);
-        return 2;
+        return kExitUsage;
     }
     InstallInterruptHandler();
     // Every command keeps its remembered paths to itself: nothing an earlier
@@ -218,7 +218,7 @@ static int RunProgram(int argc, char** argv) {
     // The clock is fixed above, before any look is read: reading a preset
     // regenerates its texture from the module's generator.
     if (looksCmd->parsed()) return RunWriteLookPresets();
-    if (renderCmd->parsed()) return RunRenderFiles(batch, render);
+    if (renderCmd->parsed()) return RunRenderCommand(batch, render);
     if (heightCmd->parsed()) return RunHeightmapCommand(heightmap);
     if (environmentCmd->parsed()) return RunEnvironmentCommand(environment);
     if (textureCmd->parsed()) return RunTextureCommand(texture);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli_paths.h"
 #include "image_files.h"
 #include "look_options.h"
 #include "module_workspace.h"
@@ -22,8 +23,6 @@
 #include "user_settings.h"
 
 namespace {
-
-const char kPictureFolderName[] = "environments and textures/";
 
 // The module asks for a missing picture with "Can't open the KIND file
 // "NAME"."; with a folder that holds nothing, it asks for every name.
@@ -183,12 +182,6 @@ std::string CommaList(const std::string& value) {
 }
 
 }  // namespace
-
-std::string PictureFolderHolding(const std::string& path) {
-    const std::string absolute = AbsolutePath(path);
-    const size_t found = absolute.find(kPictureFolderName);
-    return found == std::string::npos ? "" : absolute.substr(0, found + strlen(kPictureFolderName));
-}
 
 bool ReadPresetPictureNames(const std::string& path, PresetPictureNames* names, std::string* error) {
     FilterSettings settings;

@@ -18,10 +18,6 @@ struct PresetPictureNames {
 // for. Fails with one line when the file is no settings file.
 bool ReadPresetPictureNames(const std::string& path, PresetPictureNames* names, std::string* error);
 
-// The "environments and textures" folder (ending '/') whose path the file's
-// absolute path runs through, or "".
-std::string PictureFolderHolding(const std::string& path);
-
 // Copies the record's environment picture (and texture picture, for
 // texturePreset 13) into folder under the name the module looks for,
 // converting other formats to Windows bitmaps, and points the record's

@@ -1,200 +1,198 @@
-// The render command: read, select, render, write, with every failure
-// reported as one line and no partial output left behind.
+// The render command. A batch checks the pattern and folder, forks one worker
+// per input (up to the job count at once), collects each worker's exit code
+// and messages, and ends with the count of failures.
 #include "render_command.h"
 
 #include <errno.h>
 #include <stdio.h>
-#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
-#include <system_error>
-#include <thread>
-#include <utility>
+#include <map>
+#include <set>
 
-#include "hostlib/host.h"
-#include "host/entry.h"
-#include "host/run.h"
+#include "cli_errors.h"
 #include "output_file.h"
-#include "platform/clock.h"
-#include "settings_options.h"
-#include "user_settings.h"
 
-void ReportError(const std::string& message) {
-    fprintf(stderr, "lustrata: %s\n", EscapeControlCharacters(message).c_str());
+namespace {
+
+struct Worker {
+    size_t index;    // into the inputs
+    FILE* messages;  // the worker's standard error
+};
+
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool BuildSettings(const std::vector<std::string>& sets, FilterSettings* s, std::string* error) {
-    // Fields that a new record leaves unset start at zero here.
-    *s = FilterSettings{};
-    SetDefaultSettings(s);
-    for (const std::string& set : sets) {
-        if (!ApplySettingOption(s, set, error)) return false;
-    }
-    RederiveLightAngles(s);
-    return true;
+void DrawBatchBar(size_t done, size_t total, bool show) {
+    if (!show) return;
+    const int kWidth = 40;
+    const int filled = total == 0 ? kWidth : (int)(done * kWidth / total);
+    char bar[kWidth + 1];
+    for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
+    bar[kWidth] = '\0';
+    fprintf(stderr, "\r[%s] %zu/%zu files", bar, done, total);
+    fflush(stderr);
 }
 
-bool ChooseSelection(const std::string& maskOption, const Picture& picture, std::vector<uint8_t>* mask,
+// Runs one render in a child process; its standard error goes to an
+// anonymous file that the parent prints when the child ends.
+pid_t StartWorker(const RenderFileOptions& options, FILE* messages) {
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t batchPid = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+#ifdef __linux__
+    // A worker whose batch is gone, even by a kill, stops as if interrupted.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != batchPid) _exit(kExitInterrupted);
+#endif
+    dup2(fileno(messages), 2);
+    _exit(RenderFile(options));
+}
+
+}  // namespace
+
+bool BatchOutputName(const std::string& pattern, const std::string& input, std::string* name,
                      std::string* error) {
-    mask->clear();
-    if (maskOption == "none") return true;
-    if (maskOption.empty()) {
-        *mask = picture.alpha;  // empty when there is no alpha: all selected
-        return true;
-    }
-    if (maskOption == "alpha") {
-        if (picture.alpha.empty()) {
-            *error = "--mask alpha: the input has no alpha channel";
-            return false;
+    const std::string file = BaseName(input);
+    const size_t dot = file.find_last_of('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
+    const std::string ext = stem.size() == file.size() ? "" : file.substr(dot + 1);
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '{') {
+            const size_t close = pattern.find('}', i);
+            const std::string key = close == std::string::npos ? "" : pattern.substr(i + 1, close - i - 1);
+            if (key != "stem" && key != "name" && key != "ext") {
+                *error = "bad --name '" + pattern + "': only {stem}, {name} and {ext} may be replaced";
+                return false;
+            }
+            out += key == "stem" ? stem : key == "name" ? file : ext;
+            i = close;
+        } else {
+            out += pattern[i];
         }
-        *mask = picture.alpha;
-        return true;
     }
-    return ReadMaskFile(maskOption, picture.width, picture.height, mask, error);
-}
-
-bool ParseFilterRect(const std::string& text, int32_t width, int32_t height, Rect* rect, std::string* error) {
-    if (text.empty()) {
-        *rect = Rect{0, 0, (int16)height, (int16)width};
-        return true;
-    }
-    long v[4];
-    const char* p = text.c_str();
-    for (int k = 0; k < 4; ++k) {
-        char* end = nullptr;
-        errno = 0;
-        v[k] = strtol(p, &end, 10);
-        bool separatorOk = k < 3 ? *end == ',' : *end == '\0';
-        if (end == p || errno != 0 || !separatorOk) {
-            *error = "bad --rect '" + text + "': expected LEFT,TOP,RIGHT,BOTTOM as four integers";
-            return false;
-        }
-        p = end + 1;
-    }
-    long left = v[0], top = v[1], right = v[2], bottom = v[3];
-    if (left < 0 || top < 0 || right > width || bottom > height || left >= right || top >= bottom) {
-        *error = "bad --rect '" + text + "': it must be non-empty and lie inside the image (0,0," +
-                 std::to_string(width) + "," + std::to_string(height) + ")";
+    if (out.empty() || out.find('/') != std::string::npos || out == "." || out == "..") {
+        *error = "bad --name '" + pattern + "': it must give a file name without a folder";
         return false;
     }
-    *rect = Rect{(int16)top, (int16)left, (int16)bottom, (int16)right};
+    *name = out;
     return true;
 }
 
-bool RenderPicture(Picture in, const FilterSettings& s, const std::vector<uint8_t>& mask, Rect rect,
-                   bool autoMask, bool quiet, Picture* out, std::string* error) {
-    HostImage image;
-    image.width = in.width;
-    image.height = in.height;
-    image.planes = in.planes;
-    image.pixels = std::move(in.pixels);
-    HostOptions options;
-    options.filterRect = rect;
-    options.mask = mask.empty() ? nullptr : mask.data();
-    options.autoMask = autoMask;
-    options.showProgress = !quiet;
-
-    HostSession* session = NewHostSession(ENTRYPOINT);
-    if (session == nullptr) {
-        *error = "out of memory while starting the filter";
-        return false;
-    }
-    SetHostParameters(session, &s, (int32)sizeof s);
-    // One copy of the image: the output is written over the input row by
-    // row, and the selection is read where it lies.
-    int16 code = RunHostFilterInPlace(session, &image, options);
-    const HostImage& result = image;
-    DeleteHostSession(session);
-
-    if (gInterrupted) {
-        *error = "interrupted; no output written";
-        return false;
-    }
-    // The module's codes for memory refused: the host's, and its own for a
-    // working buffer it could not have.
-    if (code == memFullErr || code == kBuffersRefusedCode) {
-        *error =
-            "out of memory while rendering (result code " + std::to_string(code) + "); no output written";
-        return false;
-    }
-    if (code != 0) {
-        *error = "the filter failed with result code " + std::to_string(code) + "; no output written";
-        return false;
-    }
-    size_t expected = (size_t)in.width * (size_t)in.height * (size_t)in.planes;
-    if (result.width != in.width || result.height != in.height || result.planes != in.planes ||
-        result.pixels.size() != expected) {
-        *error = "the filter returned a picture of the wrong size; no output written";
-        return false;
-    }
-    out->width = in.width;
-    out->height = in.height;
-    out->planes = in.planes;
-    out->pixels = std::move(image.pixels);
-    out->alpha = std::move(in.alpha);
-    out->metadata = std::move(in.metadata);
-    return true;
-}
-
-bool WritePicture(OutputFile* file, const Picture& picture, const ImageWriteOptions& options,
-                  std::string* error) {
-    std::vector<uint8_t> bytes;
-    if (!EncodeImage(picture, options, &bytes, error)) return false;
-    return file->Commit(bytes, error);
-}
-
-int RunRenderCommand(const RenderCommandOptions& options) {
-    std::string error;
-    ImageWriteOptions format;
-    FilterSettings settings;
-    Picture in;
-    std::vector<uint8_t> mask;
-    Rect rect;
-    // Everything that can be checked is checked before the render starts.
-    bool ready = ResolveOutputOptions(options.write, options.output, &format, &error) &&
-                 BuildLook(options.look, &settings, &error);
-    // A mask file is read on a thread of its own while the input is read.
-    const bool maskFile = options.mask != "none" && !options.mask.empty() && options.mask != "alpha" &&
-                          options.mask != "-" && options.input != "-";
-    Picture maskPicture;
-    std::string maskError;
-    bool maskRead = false;
-    std::thread maskReader;
-    if (ready && maskFile) {
-        try {
-            maskReader = std::thread(
-                [&] { maskRead = ReadImageFile(options.mask, "mask", &maskPicture, &maskError); });
-        } catch (const std::system_error&) {
-            maskRead = ReadImageFile(options.mask, "mask", &maskPicture, &maskError);
+int RunRenderCommand(const BatchOptions& batch, RenderFileOptions options) {
+    if (batch.outputDir.empty()) {
+        if (batch.files.size() != 2) {
+            ReportError("render takes INPUT OUTPUT, or several inputs with --output-dir DIR");
+            return kExitUsage;
         }
+        options.input = batch.files[0];
+        options.output = batch.files[1];
+        return RenderFile(options);
     }
-    ready = ready && ReadImageFile(options.input, "input", &in, &error);
-    if (maskReader.joinable()) maskReader.join();
-    ready = ready && ParseFilterRect(options.rect, in.width, in.height, &rect, &error);
-    if (ready && maskFile) {
-        ready = maskRead ? MaskFromPicture(&maskPicture, options.mask, in.width, in.height, &mask, &error)
-                         : (error = maskError, false);
-    } else if (ready) {
-        ready = ChooseSelection(options.mask, in, &mask, &error);
-    }
-    maskPicture = Picture();
-    if (!ready) {
-        ReportError(error);
-        return gInterrupted ? kExitInterrupted : kExitFailure;
-    }
-    OutputFile file;
-    if (!file.Open(options.output, &error)) {
-        ReportError(error);
+    struct stat st;
+    if (stat(batch.outputDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        ReportError("--output-dir '" + batch.outputDir + "' " +
+                    (errno == ENOENT ? "does not exist" : "is not a folder"));
         return kExitFailure;
     }
-    if (options.haveSeed) FixClock(options.seed);
-    StoreLookPictures(settings);
-    Picture out;
-    // The input is not needed after the render: its samples move into it.
-    if (!RenderPicture(std::move(in), settings, mask, rect, options.autoMask, options.quiet, &out, &error) ||
-        !WritePicture(&file, out, format, &error)) {
-        file.Discard();
-        ReportError(error);
-        return gInterrupted ? kExitInterrupted : kExitFailure;
+    // Every output name first: two inputs must not write one file.
+    std::vector<std::string> outputs;
+    std::set<std::string> seen;
+    for (const std::string& input : batch.files) {
+        std::string name, error;
+        if (!BatchOutputName(batch.namePattern, input, &name, &error)) {
+            ReportError(error);
+            return kExitUsage;
+        }
+        const std::string path = batch.outputDir + (batch.outputDir.back() == '/' ? "" : "/") + name;
+        if (!seen.insert(path).second) {
+            ReportError("two inputs would both be written to '" + path +
+                        "'; give --name a pattern that tells them apart");
+            return kExitUsage;
+        }
+        outputs.push_back(path);
     }
-    return kExitOk;
+    long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    const size_t jobs = batch.jobs > 0 ? (size_t)batch.jobs : (size_t)(cores > 0 ? cores : 1);
+    const bool bar = !options.quiet && isatty(2);
+    options.quiet = true;  // the batch draws one bar for all
+
+    std::map<pid_t, Worker> running;
+    size_t next = 0, done = 0, failures = 0;
+    DrawBatchBar(0, batch.files.size(), bar);
+    while ((next < batch.files.size() || !running.empty()) && !gInterrupted) {
+        while (next < batch.files.size() && running.size() < jobs && !gInterrupted) {
+            FILE* messages = tmpfile();
+            RenderFileOptions one = options;
+            one.input = batch.files[next];
+            one.output = outputs[next];
+            const pid_t pid = messages != nullptr ? StartWorker(one, messages) : -1;
+            if (pid < 0) {
+                if (messages != nullptr) fclose(messages);
+                if (running.empty()) {
+                    ReportError(std::string("cannot start a worker: ") + strerror(errno));
+                    return kExitFailure;
+                }
+                break;  // wait for a worker to end, then try again
+            }
+            running[pid] = Worker{next, messages};
+            ++next;
+        }
+        int status = 0;
+        const pid_t pid = waitpid(-1, &status, 0);
+        if (pid < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        auto found = running.find(pid);
+        if (found == running.end()) continue;
+        const Worker w = found->second;
+        running.erase(found);
+        ++done;
+        const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        // The worker's own lines, then which file failed.
+        std::string text;
+        rewind(w.messages);
+        char chunk[4096];
+        size_t got;
+        while ((got = fread(chunk, 1, sizeof chunk, w.messages)) > 0) text.append(chunk, got);
+        fclose(w.messages);
+        if (bar) fputs("\r\033[K", stderr);
+        if (!ok) {
+            ++failures;
+            if (text.empty()) text = "lustrata: the render ended abnormally\n";
+            fprintf(stderr, "%s: %s", EscapeControlCharacters(batch.files[w.index]).c_str(),
+                    text.compare(0, 10, "lustrata: ") == 0 ? text.c_str() + 10 : text.c_str());
+        } else {
+            fputs(text.c_str(), stderr);
+        }
+        DrawBatchBar(done, batch.files.size(), bar);
+    }
+    // An interrupt of the batch alone (not of its process group) reaches
+    // the workers too, so that none writes its output afterwards.
+    for (auto& r : running) {
+        if (gInterrupted) kill(r.first, SIGTERM);
+        waitpid(r.first, nullptr, 0);
+        fclose(r.second.messages);
+    }
+    if (bar) fputc('\n', stderr);
+    if (gInterrupted) {
+        ReportError("interrupted; " + std::to_string(done) + " of " + std::to_string(batch.files.size()) +
+                    " files done");
+        return kExitInterrupted;
+    }
+    const size_t total = batch.files.size();
+    fprintf(stderr, "lustrata: %zu of %zu files rendered, %zu failed\n", total - failures, total, failures);
+    return failures == 0 ? kExitOk : kExitFailure;
 }

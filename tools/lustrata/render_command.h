@@ -1,57 +1,30 @@
-// The render command, and the pieces that heightmap and demo share with it:
-// settings from --set, the selection from --mask, the filter rectangle, and
-// a render through the host library.
+// The render command: one input into one output, or several inputs into an
+// output folder, one worker process per file and up to --jobs at a time.
+//
+// The workers are processes (fork of this program), not threads: the module
+// keeps state for the whole module, not per host session: the host
+// library's active session, the private store of remembered paths, the fixed
+// clock, the portable dialog answers and static message and path buffers.
+// Two renders in one process would share those; in processes each render
+// starts from the same state as a single render, and so gives the same bytes.
 #pragma once
-#include <stdint.h>
-
 #include <string>
 #include <vector>
 
-#include "host/settings.h"
-#include "image_files.h"
-#include "look_options.h"
-#include "output_options.h"
+#include "render_file.h"
 
-// Exit codes of the program.
-enum { kExitOk = 0, kExitFailure = 1, kExitInterrupted = 130 };
-
-struct RenderCommandOptions {
-    std::string input;
-    std::string output;
-    std::string mask;  // "" (alpha when there is one), "alpha", "none" or a file
-    std::string rect;  // "" for the whole image, else LEFT,TOP,RIGHT,BOTTOM
-    bool autoMask = true;
-    LookOptions look;  // preset, pictures and NAME=VALUE settings
-    bool haveSeed = false;
-    uint32_t seed = 0;
-    bool quiet = false;
-    OutputOptions write;  // --format, --quality, --compression, --background
+struct BatchOptions {
+    std::vector<std::string> files;  // inputs, or INPUT OUTPUT without an output folder
+    std::string outputDir;           // "" for a single render
+    std::string namePattern = "{stem}.png";
+    int jobs = 0;  // 0: one per core
 };
 
-// Prints "lustrata: MESSAGE" on standard error, control characters escaped.
-void ReportError(const std::string& message);
-
-// Defaults, then each NAME=VALUE in order, then the derived light fields.
-bool BuildSettings(const std::vector<std::string>& sets, FilterSettings* s, std::string* error);
-
-// The selection of the picture for a --mask value. *mask stays empty when
-// the whole image is selected.
-bool ChooseSelection(const std::string& maskOption, const Picture& picture, std::vector<uint8_t>* mask,
+// The output name for an input: the pattern with {stem} (the input's name
+// without folder and extension), {name} (with extension) and {ext}
+// replaced. Fails when the pattern gives no usable file name.
+bool BatchOutputName(const std::string& pattern, const std::string& input, std::string* name,
                      std::string* error);
 
-// Parses LEFT,TOP,RIGHT,BOTTOM (right and bottom exclusive) and checks that
-// it is non-empty and inside a width x height image.
-bool ParseFilterRect(const std::string& text, int32_t width, int32_t height, Rect* rect, std::string* error);
-
-// Runs the filter over the picture through the host library. The alpha
-// channel passes to *out unchanged.
-bool RenderPicture(Picture in, const FilterSettings& s, const std::vector<uint8_t>& mask, Rect rect,
-                   bool autoMask, bool quiet, Picture* out, std::string* error);
-
-// Encodes and writes a picture through an already opened output file.
-class OutputFile;
-bool WritePicture(OutputFile* file, const Picture& picture, const ImageWriteOptions& options,
-                  std::string* error);
-
-// `lustrata render`; returns the exit code.
-int RunRenderCommand(const RenderCommandOptions& options);
+// `lustrata render` with one or several inputs; returns the exit code.
+int RunRenderCommand(const BatchOptions& batch, RenderFileOptions options);

@@ -12,7 +12,7 @@
 #include "pictures/canvas.h"
 #include "platform/clock.h"
 #include "platform/remembered_store.h"
-#include "render_command.h"
+#include "filter_render.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The looks that ship with the program: designed presets, each a settings
+// The looks that ship with the program, as data: designed presets, each a settings
 // file in the looks' "environments and textures" folder (presets/NAME.q9q)
 // beside the environment and texture pictures it names, so that the plug-in
 // loads the same files in its dialog. `--look NAME` renders from that file
@@ -26,10 +26,3 @@ std::string LooksFolder();
 
 // The preset file of a look in LooksFolder() (exists or not).
 std::string LookPresetPath(const Look& look);
-
-// `lustrata looks`: lists the looks (or, with json, as JSON).
-int RunLooksCommand(bool json);
-
-// `lustrata looks --write-presets`: writes every look's preset file from
-// the table into LooksFolder()/presets (the project's generator uses it).
-int RunWriteLookPresets();

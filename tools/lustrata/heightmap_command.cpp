@@ -1,13 +1,15 @@
 // Drives the module's surface passes directly, as the filter run does, but
 // with the whole selection in one buffer, and keeps the height field.
-#include "heightmap.h"
+#include "heightmap_command.h"
 
 #include <memory>
 
 #include "hostlib/height_field.h"
 #include "platform/clock.h"
 #include "output_file.h"
-#include "render_command.h"
+#include "cli_errors.h"
+#include "filter_render.h"
+#include "look_fit.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ int RunHeightmapCommand(const HeightmapCommandOptions& options) {
     bool ready = BuildLook(options.look, &settings, &error) &&
                  ReadImageFile(options.input, "input", &in, &error) &&
                  ChooseSelection(options.mask, in, &mask, &error);
+    if (ready) FitLookToSelection(options.look, mask, in.width, in.height, &settings);
     if (!ready) {
         ReportError(error);
         return gInterrupted ? kExitInterrupted : kExitFailure;

@@ -1,28 +1,11 @@
 // The looks table and where its files live.
-#include "looks.h"
+#include "look_table.h"
 
 #include <limits.h>
-#include <stdio.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include "preset_commands.h"
-#include "render_command.h"
-
-namespace {
-
-bool IsFolder(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string WithSlash(std::string path) {
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path;
-}
-
-}  // namespace
+#include "cli_paths.h"
 
 const std::vector<Look>& Looks() {
     // Light directions have two decimals: a settings file keeps hundredths,
@@ -45,9 +28,9 @@ const std::vector<Look>& Looks() {
          {"shape=4", "radius=16", "height=60", "reflection=85", "gloss=40", "glare=45", "texturePreset=9",
           "textureAmount=12", "iridescence=0", "caustic=0", "tarnish=25", "tarnishColor=18944,30000,22000",
           "light1Color=60000,45000,25000", "light2Color=9000,5000,1000"}},
-        {"glass", "clear glass refracting a pale sky", "sky.bmp", "",
-         {"shape=4", "radius=20", "height=80", "reflection=100", "glassiness=100", "gloss=90", "glare=85",
-          "texturePreset=1", "iridescence=0", "caustic=70", "causticGrey=1"}},
+        {"glass", "clear glass: the picture shows through, bent and lit at the edges", "sky.bmp", "",
+         {"shape=5", "radius=20", "height=80", "reflection=40", "glassiness=55", "gloss=90", "glare=85",
+          "texturePreset=1", "iridescence=0", "caustic=70", "causticGrey=1", "light2Color=65535,65535,65535"}},
         {"ice", "frosted blue ice", "ice.bmp", "",
          {"shape=4", "radius=18", "height=60", "reflection=90", "glassiness=45", "gloss=60", "glare=70",
           "texturePreset=9", "textureAmount=25", "textureScale=60", "iridescence=0", "caustic=40",
@@ -63,9 +46,9 @@ const std::vector<Look>& Looks() {
          {"shape=5", "radius=30", "height=100", "reflection=55", "glassiness=60", "gloss=95", "glare=95",
           "texturePreset=1", "iridescence=0", "caustic=85", "light1Color=65535,52000,56000",
           "light2Color=30000,0,6000"}},
-        {"neon", "glowing neon tube in magenta and cyan", "neon.bmp", "",
-         {"shape=13", "radius=10", "height=80", "reflection=100", "gloss=90", "glare=100", "texturePreset=1",
-          "iridescence=0", "caustic=60", "light1Color=65535,20000,60000", "light2Color=0,50000,65535"}},
+        {"neon", "a glowing neon tube, magenta with a cyan fringe, on any background", "neon.bmp", "",
+         {"shape=5", "radius=20", "height=80", "reflection=100", "gloss=90", "glare=90", "texturePreset=1",
+          "iridescence=0", "caustic=0", "light1Color=65535,20000,60000", "light2Color=0,50000,65535"}},
         {"tarnished-metal", "old metal, tarnished in its hollows", "steel.bmp", "",
          {"shape=4", "radius=14", "height=55", "reflection=80", "gloss=35", "glare=40", "texturePreset=7",
           "textureAmount=30", "iridescence=0", "caustic=0", "tarnish=80", "tarnishColor=14000,26000,18000"}},
@@ -105,35 +88,4 @@ std::string LooksFolder() {
 
 std::string LookPresetPath(const Look& look) {
     return LooksFolder() + "presets/" + look.name + ".q9q";
-}
-
-int RunLooksCommand(bool json) {
-    const std::vector<Look>& looks = Looks();
-    if (json) {
-        printf("[\n");
-        for (size_t i = 0; i < looks.size(); ++i) {
-            printf("  {\"name\": \"%s\", \"description\": \"%s\", \"preset\": \"%s\"}%s\n", looks[i].name,
-                   looks[i].description, LookPresetPath(looks[i]).c_str(), i + 1 < looks.size() ? "," : "");
-        }
-        printf("]\n");
-        return kExitOk;
-    }
-    for (const Look& look : looks) printf("%-16s %s\n", look.name, look.description);
-    printf("\nUse one with --look NAME. The plug-in loads the same looks from\n%spresets/\n",
-           LooksFolder().c_str());
-    return kExitOk;
-}
-
-int RunWriteLookPresets() {
-    const std::string folder = LooksFolder();
-    mkdir((folder + "presets").c_str(), 0755);
-    for (const Look& look : Looks()) {
-        LookOptions options;
-        options.sets = look.sets;
-        if (look.environment[0] != '\0') options.environment = folder + look.environment;
-        if (look.texture[0] != '\0') options.texture = folder + look.texture;
-        const int code = RunPresetWriteCommand(LookPresetPath(look), options);
-        if (code != kExitOk) return code;
-    }
-    return kExitOk;
 }

@@ -1,6 +1,6 @@
 // The demo sample: a generated gradient "photograph" and a word drawn from a
 // tiny bitmap font, scaled up and anti-aliased by supersampling.
-#include "demo.h"
+#include "demo_command.h"
 
 #include <errno.h>
 #include <math.h>
@@ -11,7 +11,9 @@
 
 #include "output_file.h"
 #include "platform/clock.h"
-#include "render_command.h"
+#include "cli_errors.h"
+#include "filter_render.h"
+#include "look_fit.h"
 
 namespace {
 
@@ -157,6 +159,7 @@ int RunDemoCommand(const DemoCommandOptions& options) {
     Picture in, out;
     std::vector<uint8_t> selection;
     MakeDemoPicture(&in, &selection, w, h);
+    FitLookToSelection(options.look, selection, in.width, in.height, &settings);
     Rect whole = {0, 0, (int16)in.height, (int16)in.width};
     if (!RenderPicture(in, settings, selection, whole, true, options.quiet, &out, &error) ||
         !WritePicture(&file, out, format, &error)) {

@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""The plug-in's dialog in the real GIMP under Xvfb: Script-Fu opens a PNG and
+calls plug-in-lustrata interactively; the test finds the dialog, changes the
+radius from the keyboard, sees the preview redrawn with new pixels (the
+plug-in's trace), presses OK, and checks that the layer GIMP saved is what
+`lustrata render --set radius=40` gives. With --screenshots DIR it leaves
+the dialog's screenshots there; with --image FILE it uses that picture.
+
+Usage: gimp_dialog_test.py LUSTRATA PLUGIN_DIR WORK_DIR [--image FILE] [--screenshots DIR]"""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gimp_support import SKIP, fail, find_gimp, make_home, read_png, scheme_string
+
+LUSTRATA, PLUGIN_DIR, WORK = sys.argv[1:4]
+OPTIONS = dict(zip(sys.argv[4::2], sys.argv[5::2]))
+
+
+def wait_for(condition, seconds):
+    end = time.time() + seconds
+    while time.time() < end:
+        if condition():
+            return True
+        time.sleep(0.2)
+    return False
+
+
+def free_display():
+    for n in range(90, 140):
+        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
+            return n
+    fail("no free X display number")
+
+
+def main():
+    gimp = find_gimp(PLUGIN_DIR)
+    if gimp is None:
+        return SKIP
+    for tool in ("Xvfb", "xdotool", "import"):
+        if shutil.which(tool) is None:
+            print("SKIP: %s is not installed; the dialog test needs Xvfb, xdotool and ImageMagick" % tool)
+            return SKIP
+    shutil.rmtree(WORK, ignore_errors=True)
+    os.makedirs(WORK)
+    env = make_home(WORK, PLUGIN_DIR)
+    image = os.path.abspath(OPTIONS.get("--image", os.path.join(os.path.dirname(LUSTRATA), "..", "..",
+                                                                 "examples", "photo.png")))
+    trace = os.path.join(WORK, "trace.txt")
+    out = os.path.join(WORK, "dialog-gimp.png")
+    env["LUSTRATA_GIMP_TRACE"] = trace
+    display = free_display()
+    env["DISPLAY"] = ":%d" % display
+    xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    gimp_process = None
+    try:
+        if not wait_for(lambda: os.path.exists("/tmp/.X11-unix/X%d" % display), 20):
+            fail("Xvfb did not start")
+        table = subprocess.run([LUSTRATA, "settings", "--json"], stdout=subprocess.PIPE, check=True).stdout
+        import json
+        args = []
+        for entry in json.loads(table):
+            if entry["type"] == "integer":
+                args.append(str(entry["default"]))
+            elif entry["type"] == "colour":
+                args.append("(list %d %d %d)" % tuple(c // 257 for c in entry["default"]))
+            else:
+                args.append('""')
+        script = ('(let* ((img (car (file-png-load RUN-NONINTERACTIVE %s "in"))) '
+                  "(d (car (gimp-image-get-active-layer img)))) "
+                  '(plug-in-lustrata RUN-INTERACTIVE img d %s "" "" 1) '
+                  '(file-png-save2 RUN-NONINTERACTIVE img d %s "out" 0 9 0 0 0 0 0 0 1) '
+                  "(gimp-image-delete img) (gimp-quit 0))" % (scheme_string(image), " ".join(args),
+                                                              scheme_string(out)))
+        log = open(os.path.join(WORK, "gimp.log"), "w")
+        gimp_process = subprocess.Popen([gimp, "-d", "-f", "--no-shm", "-b", script], env=env, stdout=log,
+                                        stderr=subprocess.STDOUT)
+
+        def xdotool(*words):
+            return subprocess.run(["xdotool", *words], env=env, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL).stdout.decode().split()
+
+        def screenshot(name):
+            path = os.path.join(WORK, name)
+            subprocess.run(["import", "-window", "root", path], env=env, check=True)
+            return path
+
+        def previews():
+            if not os.path.exists(trace):
+                return []
+            return [line.split() for line in open(trace) if line.startswith("preview ")]
+
+        window = []
+        if not wait_for(lambda: window.extend(xdotool("search", "--name", "^Lustrata$")) or window, 120):
+            fail("the Lustrata dialog did not open:\n" + open(os.path.join(WORK, "gimp.log")).read())
+        if not wait_for(lambda: len(previews()) >= 1, 60):
+            fail("the preview was never drawn")
+        time.sleep(1)
+        shots = [screenshot("dialog.png")]
+        first = previews()[-1]
+        # The pointer over the dialog gives it the keyboard (no window manager).
+        xdotool("mousemove", "800", "500")
+        xdotool("windowfocus", window[0])
+        time.sleep(0.3)
+        xdotool("key", "alt+i")
+        time.sleep(0.2)
+        xdotool("key", "ctrl+a")
+        xdotool("type", "40")
+        xdotool("key", "Tab")
+        if not wait_for(lambda: any("radius=40" in line for line in map(" ".join, previews())), 30):
+            fail("changing the radius did not redraw the preview: %s" % previews())
+        time.sleep(0.5)
+        shots.append(screenshot("dialog-radius-40.png"))
+        second = [p for p in previews() if "radius=40" in p][0]
+        if second[1] == first[1]:
+            fail("the preview did not change with the radius")
+        print("preview redrawn %s ms after the change (%s)" % (second[-2], " ".join(second[2:4])))
+        xdotool("key", "Return")
+        try:
+            gimp_process.wait(timeout=300)
+        except subprocess.TimeoutExpired:
+            fail("GIMP did not finish after OK")
+        if not os.path.exists(out):
+            fail("GIMP saved no result after OK:\n" + open(os.path.join(WORK, "gimp.log")).read())
+        want = os.path.join(WORK, "dialog-cli.png")
+        subprocess.run([LUSTRATA, "render", "--quiet", "--set", "radius=40", image, want], check=True)
+        if read_png(out)[3] != read_png(want)[3]:
+            fail("the result after OK differs from `lustrata render --set radius=40`")
+        print("ok dialog: slider moved, preview changed, OK gave the command line's bytes")
+        target = OPTIONS.get("--screenshots")
+        if target:
+            for path in shots:
+                shutil.copy(path, os.path.join(target, "gimp-" + os.path.basename(path)))
+        return 0
+    finally:
+        if gimp_process is not None and gimp_process.poll() is None:
+            gimp_process.kill()
+        xvfb.terminate()
+        xvfb.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

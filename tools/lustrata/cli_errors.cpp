@@ -1,0 +1,14 @@
+// Error and note lines on standard error.
+#include "cli_errors.h"
+
+#include <stdio.h>
+
+#include "image_files.h"
+
+void ReportError(const std::string& message) {
+    fprintf(stderr, "lustrata: %s\n", EscapeControlCharacters(message).c_str());
+}
+
+void ReportNote(const std::string& message) {
+    fprintf(stderr, "lustrata: note: %s\n", EscapeControlCharacters(message).c_str());
+}

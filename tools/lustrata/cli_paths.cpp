@@ -1,0 +1,33 @@
+// Paths made absolute, folders recognised, the pictures folder found.
+#include "cli_paths.h"
+
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char kPictureFolderName[] = "environments and textures/";
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) == nullptr) return path;
+    std::string folder = cwd;
+    if (folder.back() != '/') folder += '/';
+    return folder + (path.compare(0, 2, "./") == 0 ? path.substr(2) : path);
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string WithSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+std::string PictureFolderHolding(const std::string& path) {
+    const std::string absolute = AbsolutePath(path);
+    const size_t found = absolute.find(kPictureFolderName);
+    return found == std::string::npos ? "" : absolute.substr(0, found + strlen(kPictureFolderName));
+}

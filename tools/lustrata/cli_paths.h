@@ -1,0 +1,20 @@
+// The command line's base: paths as the commands name them.
+#pragma once
+#include <string>
+
+// The folder name in which the module looks for a preset's pictures,
+// with its closing slash.
+extern const char kPictureFolderName[];
+
+// path made absolute against the working folder.
+std::string AbsolutePath(const std::string& path);
+
+// True when path names a folder.
+bool IsFolder(const std::string& path);
+
+// path with a closing '/' (an empty path stays empty).
+std::string WithSlash(std::string path);
+
+// The "environments and textures" folder (ending '/') whose path the file's
+// absolute path runs through, or "".
+std::string PictureFolderHolding(const std::string& path);

@@ -1,0 +1,70 @@
+// One file's render: read, select, render, write, with every failure
+// reported as one line and no partial output left behind.
+#include "render_file.h"
+
+#include <system_error>
+#include <thread>
+
+#include "cli_errors.h"
+#include "filter_render.h"
+#include "look_fit.h"
+#include "output_file.h"
+#include "platform/clock.h"
+
+int RenderFile(const RenderFileOptions& options) {
+    std::string error;
+    ImageWriteOptions format;
+    FilterSettings settings;
+    Picture in;
+    std::vector<uint8_t> mask;
+    Rect rect;
+    // Everything that can be checked is checked before the render starts.
+    bool ready = ResolveOutputOptions(options.write, options.output, &format, &error) &&
+                 BuildLook(options.look, &settings, &error);
+    // A mask file is read on a thread of its own while the input is read.
+    const bool maskFile = options.mask != "none" && !options.mask.empty() && options.mask != "alpha" &&
+                          options.mask != "-" && options.input != "-";
+    Picture maskPicture;
+    std::string maskError;
+    bool maskRead = false;
+    std::thread maskReader;
+    if (ready && maskFile) {
+        try {
+            maskReader = std::thread(
+                [&] { maskRead = ReadImageFile(options.mask, "mask", &maskPicture, &maskError); });
+        } catch (const std::system_error&) {
+            maskRead = ReadImageFile(options.mask, "mask", &maskPicture, &maskError);
+        }
+    }
+    ready = ready && ReadImageFile(options.input, "input", &in, &error);
+    if (maskReader.joinable()) maskReader.join();
+    ready = ready && ParseFilterRect(options.rect, in.width, in.height, &rect, &error);
+    if (ready && maskFile) {
+        ready = maskRead ? MaskFromPicture(&maskPicture, options.mask, in.width, in.height, &mask, &error)
+                         : (error = maskError, false);
+    } else if (ready) {
+        ready = ChooseSelection(options.mask, in, &mask, &error);
+    }
+    maskPicture = Picture();
+    if (ready) FitLookToSelection(options.look, mask, in.width, in.height, &settings);
+    if (!ready) {
+        ReportError(error);
+        return gInterrupted ? kExitInterrupted : kExitFailure;
+    }
+    OutputFile file;
+    if (!file.Open(options.output, &error)) {
+        ReportError(error);
+        return kExitFailure;
+    }
+    if (options.haveSeed) FixClock(options.seed);
+    StoreLookPictures(settings);
+    Picture out;
+    // The input is not needed after the render: its samples move into it.
+    if (!RenderPicture(std::move(in), settings, mask, rect, options.autoMask, options.quiet, &out, &error) ||
+        !WritePicture(&file, out, format, &error)) {
+        file.Discard();
+        ReportError(error);
+        return gInterrupted ? kExitInterrupted : kExitFailure;
+    }
+    return kExitOk;
+}
