@@ -159,7 +159,8 @@ TEST(EdgeStamping, StampsPastTheFarSidesAreDropped) {
 
 // The fast stamping writes exactly the field of the literal one (a stamp
 // built and placed per edge pair), on random selections of every density and
-// coverage, at radii up to the largest, whatever the number of threads.
+// coverage, at radii up to the largest, whatever the number of threads (with
+// several, stamps are gathered over rows before they are placed).
 TEST(EdgeStamping, FastStampingEqualsTheLiteralOne) {
     struct Case {
         int32 width, height, radiusSetting;
@@ -168,14 +169,22 @@ TEST(EdgeStamping, FastStampingEqualsTheLiteralOne) {
         bool withMask;
         uint32 seed;
     } cases[] = {
-        {61, 47, 1, 128, 0, true, 1},      {61, 47, 3, 40, 128, true, 2},
-        {90, 70, 10, 200, 64, true, 3},    {90, 70, 27, 16, 255, true, 4},
-        {120, 90, 50, 128, 128, true, 5},  {33, 150, 77, 90, 30, true, 6},
-        {150, 31, 100, 128, 128, true, 7}, {120, 90, 100, 6, 200, true, 8},
-        {200, 160, 100, 250, 10, true, 9}, {40, 30, 100, 0, 0, false, 10},
-        {1, 1, 100, 255, 255, true, 11},   {7, 300, 63, 100, 100, true, 12},
+        {61, 47, 1, 128, 0, true, 1},
+        {61, 47, 3, 40, 128, true, 2},
+        {90, 70, 10, 200, 64, true, 3},
+        {90, 70, 27, 16, 255, true, 4},
+        {120, 90, 50, 128, 128, true, 5},
+        {33, 150, 77, 90, 30, true, 6},
+        {150, 31, 100, 128, 128, true, 7},
+        {120, 90, 100, 6, 200, true, 8},
+        {200, 160, 100, 250, 10, true, 9},
+        {40, 30, 100, 0, 0, false, 10},
+        {1, 1, 100, 255, 255, true, 11},
+        {7, 300, 63, 100, 100, true, 12},
+        // More pairs than are gathered at once with several threads.
+        {300, 300, 2, 128, 64, true, 13},
     };
-    const char* threadCounts[] = {"1", "3", "8"};
+    const char* threadCounts[] = {"1", "2", "3", "8", "16"};
     for (const Case& c : cases) {
         SurfaceFixture literal(c.width, c.height, c.withMask);
         uint32 state = c.seed * 2654435761u + 1;
