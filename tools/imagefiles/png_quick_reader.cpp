@@ -10,6 +10,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <new>
 
 #include "image_codecs.h"
@@ -31,8 +35,8 @@ bool ChunkIs(const uint8_t* type, const char* name) {
 // The filter byte's predictor undone for one row of rowBytes: out holds the
 // row being made (it may lie over the filtered bytes in, ahead of them),
 // prior the row above (null for the first row), bpp bytes a pixel.
-bool Unfilter(int filter, uint8_t* out, const uint8_t* in, const uint8_t* prior, size_t rowBytes,
-              size_t bpp) {
+bool UnfilterBytes(int filter, uint8_t* out, const uint8_t* in, const uint8_t* prior, size_t rowBytes,
+                   size_t bpp) {
     switch (filter) {
         case 0:
             memmove(out, in, rowBytes);
@@ -62,6 +66,96 @@ bool Unfilter(int filter, uint8_t* out, const uint8_t* in, const uint8_t* prior,
         default:
             return false;
     }
+}
+
+#if defined(__SSE2__)
+// A pixel of 3 or 4 bytes in the low 16-bit lanes, and back, through a
+// word of 4 bytes; a pixel of 3 ends with the row only for the last one.
+inline __attribute__((always_inline)) __m128i LoadPixel(const uint8_t* p, size_t size) {
+    uint32_t word = 0;
+    memcpy(&word, p, size);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)word), _mm_setzero_si128());
+}
+inline __attribute__((always_inline)) void StorePixel(uint8_t* p, __m128i v, size_t size) {
+    const uint32_t word = (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+    memcpy(p, &word, size);
+}
+__m128i Abs16(__m128i v) {
+    return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
+}
+__m128i Select(__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// One pixel of Sub (1), Average (3) or Paeth (4) from its filtered bytes x,
+// the pixel above b, the pixel made before it a and the one above that c
+// (which becomes b); only the pixel's own lanes are kept, since the fourth
+// byte of a 3-byte pixel is the next pixel's.
+inline __attribute__((always_inline)) __m128i UnfilterPixel(int filter, __m128i x, __m128i b, __m128i a,
+                                                            __m128i* c, __m128i lanes) {
+    __m128i value;
+    if (filter == 1) {
+        value = _mm_add_epi16(x, a);
+    } else if (filter == 3) {
+        value = _mm_add_epi16(x, _mm_srli_epi16(_mm_add_epi16(a, b), 1));
+    } else {
+        // p = a + b - c: |p - a| = |b - c|, |p - b| = |a - c|, |p - c|
+        // = |(b - c) + (a - c)|; the nearest of a, b, c, in that order.
+        const __m128i bc = _mm_sub_epi16(b, *c), ac = _mm_sub_epi16(a, *c);
+        const __m128i pa = Abs16(bc), pb = Abs16(ac), pc = Abs16(_mm_add_epi16(bc, ac));
+        const __m128i least = _mm_min_epi16(_mm_min_epi16(pa, pb), pc);
+        __m128i predicted = Select(_mm_cmpeq_epi16(pb, least), b, *c);
+        predicted = Select(_mm_cmpeq_epi16(pa, least), a, predicted);
+        value = _mm_add_epi16(x, predicted);
+    }
+    *c = _mm_and_si128(b, lanes);
+    return _mm_and_si128(value, lanes);
+}
+
+// Sub, Average and Paeth a pixel at a time for 3 and 4 bytes a pixel, all
+// of the pixel's bytes at once in 16-bit lanes (the sums wrap at 8 bits as
+// the scalar ones do); Up sixteen bytes at a time. Every step reads its
+// filtered bytes before it writes, so out may lie over in as above.
+// (Inlined with bpp a constant, so that a pixel is one load and one store.)
+inline __attribute__((always_inline)) bool UnfilterPixels(int filter, uint8_t* out, const uint8_t* in,
+                                                          const uint8_t* prior, size_t rowBytes, size_t bpp) {
+    // The low byte of the pixel's bpp 16-bit lanes.
+    const __m128i lanes = bpp == 3 ? _mm_set_epi16(0, 0, 0, 0, 0, 255, 255, 255)
+                                   : _mm_set_epi16(0, 0, 0, 0, 255, 255, 255, 255);
+    if (filter == 2 && prior != nullptr) {
+        size_t i = 0;
+        for (; i + 16 <= rowBytes; i += 16) {
+            const __m128i v = _mm_loadu_si128((const __m128i*)(in + i));
+            const __m128i up = _mm_loadu_si128((const __m128i*)(prior + i));
+            _mm_storeu_si128((__m128i*)(out + i), _mm_add_epi8(v, up));
+        }
+        for (; i < rowBytes; i++) out[i] = (uint8_t)(in[i] + prior[i]);
+        return true;
+    }
+    if ((filter != 1 && filter != 3 && filter != 4) || prior == nullptr) {
+        return UnfilterBytes(filter, out, in, prior, rowBytes, bpp);
+    }
+    // Whole words but for the last pixel: the byte after a pixel of 3 is
+    // read before it is written, and written before it is made.
+    __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + bpp < rowBytes; i += bpp) {
+        a = UnfilterPixel(filter, LoadPixel(in + i, 4), LoadPixel(prior + i, 4), a, &c, lanes);
+        StorePixel(out + i, a, 4);
+    }
+    a = UnfilterPixel(filter, LoadPixel(in + i, bpp), LoadPixel(prior + i, bpp), a, &c, lanes);
+    StorePixel(out + i, a, bpp);
+    return true;
+}
+#endif
+
+bool Unfilter(int filter, uint8_t* out, const uint8_t* in, const uint8_t* prior, size_t rowBytes,
+              size_t bpp) {
+#if defined(__SSE2__)
+    if (bpp == 3) return UnfilterPixels(filter, out, in, prior, rowBytes, 3);
+    if (bpp == 4) return UnfilterPixels(filter, out, in, prior, rowBytes, 4);
+#endif
+    return UnfilterBytes(filter, out, in, prior, rowBytes, bpp);
 }
 
 struct PngLayout {
