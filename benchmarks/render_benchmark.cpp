@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "demo_command.h"
-#include "host/entry.h"
+#include "filter/entry.h"
 #include "hostlib/host.h"
 #include "platform/clock.h"
 #include "platform/remembered_store.h"

@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "host/globals.h"
-#include "host/settings.h"
+#include "core/globals.h"
+#include "core/settings.h"
 #include "persistence/settings_file.h"
 #include "persistence/settings_internal.h"
 #include "pictures/canvas.h"

@@ -185,6 +185,11 @@ def make_photo():
         mask_rows.append(mask)
     write_png(os.path.join(OUT, "photo.png"), width, height, 3, rows)
     write_png(os.path.join(OUT, "photo-mask.png"), width, height, 1, mask_rows)
+    # The same photograph with its selection as alpha, as an editor exports
+    # a cut-out: the command line takes the alpha as the selection.
+    cutout = [bytes(v for x in range(width) for v in (row[3 * x], row[3 * x + 1], row[3 * x + 2], mask[x]))
+              for row, mask in zip(rows, mask_rows)]
+    write_png(os.path.join(OUT, "photo-cutout.png"), width, height, 4, cutout)
 
 
 # ---- Environment pictures: 64 x 64, the size the module reads -------------

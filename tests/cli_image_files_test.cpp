@@ -283,7 +283,7 @@ TEST_F(CliImageFiles, StandardInputAndOutput) {
     Ok("render - piped.tif --quiet --seed 3 < in.png");
     Ok("render in.png - --format png --quiet --seed 3");
     WriteBytes(Path("stdout.png"), std::vector<uint8_t>(stdout_.begin(), stdout_.end()));
-    Ok("heightmap in.png - --seed 3");
+    Ok("heightmap in.png - --raw --seed 3");
     WriteBytes(Path("height.png"), std::vector<uint8_t>(stdout_.begin(), stdout_.end()));
     EXPECT_EQ(Decoded(Path("piped.tif")).pixels, Decoded(Path("ref.png")).pixels);
     EXPECT_EQ(Decoded(Path("stdout.png")).pixels, Decoded(Path("ref.png")).pixels);

@@ -153,7 +153,7 @@ TEST_F(CliLooks, EveryFieldAPresetCarriesSurvivesWriteAndShow) {
         {"textureOffsetY", "-5", "-5"},
     };
     Ok("preset write defaults.q9q");
-    Ok("preset show defaults.q9q");
+    Ok("preset show --all defaults.q9q");
     const std::string defaults = stdout_;
     std::string args = "preset write look.q9q";
     for (const Field& f : fields) {
@@ -163,7 +163,7 @@ TEST_F(CliLooks, EveryFieldAPresetCarriesSurvivesWriteAndShow) {
     // A field that presets do not carry comes back as its default.
     Ok(args + " --set-raw previewScale=7");
     EXPECT_EQ(stdout_, "");
-    Ok("preset show look.q9q");
+    Ok("preset show --all look.q9q");
     for (const Field& f : fields) EXPECT_EQ(JsonField(stdout_, f.name), f.shown) << f.name;
     EXPECT_EQ(JsonField(stdout_, "previewScale"), JsonField(defaults, "previewScale"));
     // Written whole: the version, no reference blocks, two empty names.

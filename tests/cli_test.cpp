@@ -129,7 +129,15 @@ TEST_F(CliTest, RenderKeepsModeSizeAndAlpha) {
         WritePicture("in.png", 7, 5, c.planes, c.alpha);
         std::string args = std::string("render in.png ") + c.output + " --quiet --seed 1 " + c.extra;
         ASSERT_EQ(Run(args), 0) << args << ": " << stderr_;
-        EXPECT_EQ(stderr_, "") << args;
+        // Without alpha or --mask the whole image is the selection, and the
+        // program says so; otherwise it says nothing.
+        const bool whole = !c.alpha && std::string(c.extra).find("--mask") == std::string::npos;
+        EXPECT_EQ(stderr_, whole
+                               ? "lustrata: note: 'in.png' has no alpha channel and no --mask was given, so "
+                                 "the whole image is the selection; give one with --mask FILE (white "
+                                 "selected) or as the input's alpha, or say --mask none\n"
+                               : "")
+            << args;
         int w = 0, h = 0, n = 0;
         stbi_uc* out = stbi_load(Path(c.output).c_str(), &w, &h, &n, 0);
         ASSERT_NE(out, nullptr) << args;

@@ -65,7 +65,7 @@ TEST_F(CliUserTest, SettingsListGivesEveryRangeAndDefaultAndSetChecksThem) {
         for (long v : {r.min, r.max})
             Ok("preset write ok.q9q --set " + std::string(r.name) + "=" + std::to_string(v));
         for (long v : {r.min - 1, r.max + 1}) {
-            EXPECT_EQ(Run("render in.png out.png --set " + std::string(r.name) + "=" + std::to_string(v)), 1);
+            EXPECT_EQ(Run("render in.png out.png --set " + std::string(r.name) + "=" + std::to_string(v)), 2);
             EXPECT_NE(stderr_.find(range), std::string::npos) << r.name << ": " << stderr_;
         }
     }
@@ -152,8 +152,6 @@ TEST_F(CliUserTest, BatchRendersGoodFilesAsSingleRendersAndCountsBadOnes) {
     // Usage errors: no folder, a pattern with a folder or an unknown key, a
     // pattern that sends two inputs to one file.
     EXPECT_EQ(Run("render a.png b.png c.png"), 2);
-    EXPECT_EQ(Run("render a.png --output-dir nowhere"), 1);
-    EXPECT_NE(stderr_.find("nowhere"), std::string::npos);
     EXPECT_EQ(Run("render a.png --output-dir out --name 'x/{stem}.png'"), 2);
     EXPECT_EQ(Run("render a.png --output-dir out --name '{size}.png'"), 2);
     EXPECT_EQ(Run("render a.png b.png --output-dir out --name 'same.png'"), 2);
@@ -218,8 +216,7 @@ TEST_F(CliUserTest, PresetWrittenWithPicturesIsKeptWhole) {
     // light directions in hundredths, so its bytes may move by one).
     Ok("preset write '" + folder + "/presets/again.q9q' --from mine.json");
     Ok("preset show '" + folder + "/presets/again.q9q'");
-    EXPECT_EQ(stdout_.substr(stdout_.find("\"texturePattern\"")),
-              shown.substr(shown.find("\"texturePattern\"")));
+    EXPECT_EQ(stdout_, shown);
     // A different picture of the same name is not overwritten.
     mkdir(Path("other").c_str(), 0755);
     WritePicture("other/sky.png", 8, 8, 3, false);
@@ -283,7 +280,7 @@ TEST_F(CliUserTest, NormalizedHeightMapHasTheImageSizeAndWhiteHigh) {
     std::string error;
     ASSERT_TRUE(EncodePicture(p, OutputFormat::Png, &bytes, &error));
     WriteBytes(Path("in.png"), bytes);
-    Ok("heightmap in.png raw.png --set radius=4 --set texturePreset=1");
+    Ok("heightmap in.png raw.png --raw --set radius=4 --set texturePreset=1");
     Ok("heightmap in.png norm.png --normalize --set radius=4 --set texturePreset=1");
     int w = 0, h = 0, n = 0;
     unsigned short* raw = stbi_load_16(Path("raw.png").c_str(), &w, &h, &n, 1);

@@ -7,7 +7,7 @@
 #include "dialog/cancel_backup.h"
 #include "dialog/control_math.h"
 #include "dialog/control_tables.h"
-#include "host/settings.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/entry.h"
-#include "host/handles.h"
-#include "host/settings.h"
+#include "filter/entry.h"
+#include "core/handles.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/exact_math.h"
+#include "core/exact_math.h"
 
 struct ExactMathDigests {
     uint64_t sin;

@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "exact_math_digest.h"
-#include "host/exact_math.h"
+#include "core/exact_math.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
-#include "host/run.h"
+#include "filter/run.h"
 #include "run_fixture.h"
 
 namespace {
@@ -111,14 +111,17 @@ TEST(FilterRun, RowWindowsFollowThePasses) {
 }
 
 TEST(FilterRun, OneRowRunsThirteenSteps) {
+    // The machine's pass and row at each report: before each of the 13
+    // steps, then once more when the last is done (finished, at row 0).
     const std::vector<std::pair<int32, int32>> passRows = {{0, -1}, {0, 0},  {0, 1},  {1, 0}, {1, 1},
                                                            {1, 2},  {70, 0}, {70, 1}, {2, 1}, {2, 0},
-                                                           {4, 0},  {4, 1},  {5, 0}};
+                                                           {4, 0},  {4, 1},  {5, 0},  {5, 0}};
     struct Case {
         int32 texturePreset;
         int32 total;
     };
-    for (const Case c : {Case{6, 9}, Case{1, 8}}) {
+    // The total is the steps' count, with or without the texture relief.
+    for (const Case c : {Case{6, 13}, Case{1, 13}}) {
         RunFixture fx;
         fx.UseSettings(c.texturePreset);
         std::vector<std::pair<int32, int32>> seen;
@@ -131,7 +134,7 @@ TEST(FilterRun, OneRowRunsThirteenSteps) {
         ASSERT_EQ(RunHostFilter(fx.session, image, options, nullptr), noErr);
         EXPECT_EQ(seen, passRows);
         const std::vector<HostProgressReport>& reports = HostProgressReports(fx.session);
-        ASSERT_EQ(reports.size(), 13u);
+        ASSERT_EQ(reports.size(), 14u);
         for (size_t k = 0; k < reports.size(); ++k) {
             EXPECT_EQ(reports[k].done, (int32)k);
             EXPECT_EQ(reports[k].total, c.total);

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "golden/golden_runner.h"
-#include "host/entry.h"
+#include "filter/entry.h"
 #include "platform/clock.h"
 #include "platform/remembered_store.h"
 

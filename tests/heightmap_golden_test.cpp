@@ -85,7 +85,7 @@ TEST(GoldenHeightmaps, CommandWritesTheComputedCells) {
     }
     const std::string command =
         std::string("'") + LUSTRATA_CLI + "' heightmap '" + in + "' '" + out + "' --mask '" + mask +
-        "' --seed " + std::to_string(c.seed) + " --set shape=" + std::to_string(c.shape) +
+        "' --raw --seed " + std::to_string(c.seed) + " --set shape=" + std::to_string(c.shape) +
         " --set radius=" + std::to_string(c.radius) + " --set height=" + std::to_string(c.surfaceHeight) +
         " --set texturePreset=" + std::to_string(c.texturePreset);
     ASSERT_EQ(system(command.c_str()), 0) << command;

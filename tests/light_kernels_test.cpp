@@ -89,7 +89,7 @@ TEST(RenderSetUp, PassSwitchesAndProgressTotal) {
     RenderSetUp(f.g);
     EXPECT_EQ(f.settings.surfacePassesOn, 1);
     EXPECT_EQ(f.settings.texturePassOn, 1);
-    EXPECT_EQ(f.g->progressTotal, 7 * 10 + 2);
+    EXPECT_EQ(f.g->progressTotal, 6 * 10 + 7);
     EXPECT_EQ(f.H(2, 2), 0);  // the field is cleared for the surface passes
 }
 

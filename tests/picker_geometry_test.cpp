@@ -6,7 +6,7 @@
 
 #include "dialog/picker_geometry.h"
 #include "dialog/texture_well_math.h"
-#include "host/settings.h"
+#include "core/settings.h"
 
 namespace {
 

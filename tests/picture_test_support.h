@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/globals.h"
-#include "host/settings.h"
+#include "core/globals.h"
+#include "core/settings.h"
 #include "pictures/canvas.h"
 
 inline void Put16(std::vector<uint8>& b, uint32 v) {

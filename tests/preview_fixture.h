@@ -4,8 +4,8 @@
 // canvases the settings carry, preview mode), and the dialog's start steps
 // are called in their order.
 #pragma once
-#include "host/random.h"
-#include "host/run.h"
+#include "core/random.h"
+#include "filter/run.h"
 #include "pictures/picture_canvases.h"
 #include "preview/preview.h"
 #include "run_fixture.h"

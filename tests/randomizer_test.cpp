@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host/random.h"
+#include "core/random.h"
 #include "preview/randomizer.h"
 #include "texture_fixture.h"
 

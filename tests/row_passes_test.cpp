@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "host/globals.h"
-#include "host/handles.h"
-#include "host/settings.h"
+#include "core/globals.h"
+#include "core/handles.h"
+#include "core/settings.h"
 #include "surface/row_passes.h"
 
 namespace {
@@ -52,7 +52,10 @@ struct Machine {
         record.progressProc = [](int32 done, int32 total) {
             Machine* m = current;
             m->progress.emplace_back(done, total);
-            m->steps.push_back(Step{m->g->passState, m->g->nextRow, m->g->internalPass, m->g->maskOnly});
+            // A report comes before every step, and once more when the
+            // machine has finished.
+            if (m->g->running)
+                m->steps.push_back(Step{m->g->passState, m->g->nextRow, m->g->internalPass, m->g->maskOnly});
         };
         record.abortProc = []() -> Boolean {
             Machine* m = current;
@@ -99,7 +102,8 @@ TEST(RowPasses, PassesRunInOrderOverTheirRows) {
         EXPECT_EQ(m.result, 0);
         EXPECT_EQ(m.steps, ExpectedSteps(h)) << "H = " << h;
         EXPECT_EQ((int32)m.steps.size(), 6 * h + 7);
-        ASSERT_EQ(m.progress.size(), m.steps.size());
+        // One report before every step, and the last step reported done.
+        ASSERT_EQ(m.progress.size(), m.steps.size() + 1);
         for (size_t k = 0; k < m.progress.size(); ++k) {
             EXPECT_EQ(m.progress[k].first, (int32)k);
             EXPECT_EQ(m.progress[k].second, 1234);

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "hostlib/host.h"
-#include "host/entry.h"
-#include "host/globals.h"
-#include "host/own_memory.h"
-#include "host/settings.h"
+#include "filter/entry.h"
+#include "core/globals.h"
+#include "core/own_memory.h"
+#include "core/settings.h"
 #include "pictures/canvas.h"
 
 namespace testhost {

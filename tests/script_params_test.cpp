@@ -3,7 +3,7 @@
 // end the start selector.
 #include <gtest/gtest.h>
 
-#include "host/script_params.h"
+#include "filter/script_params.h"
 #include "run_fixture.h"
 
 namespace {

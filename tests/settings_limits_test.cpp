@@ -13,7 +13,7 @@
 #include "dialog/light_angles.h"
 #include "golden/golden_cases.h"
 #include "golden/golden_runner.h"
-#include "host/entry.h"
+#include "filter/entry.h"
 #include "persistence/settings_file.h"
 #include "platform/remembered_store.h"
 #include "texture_fixture.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "dialog/light_angles.h"
-#include "host/globals.h"
-#include "host/run_workers.h"
-#include "host/settings.h"
+#include "core/globals.h"
+#include "core/run_workers.h"
+#include "core/settings.h"
 #include "pictures/canvas.h"
 #include "shading/render_setup.h"
 #include "shading/shade_row.h"

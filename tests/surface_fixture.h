@@ -12,11 +12,11 @@
 #include <cstring>
 #include <vector>
 
-#include "host/globals.h"
-#include "host/settings.h"
+#include "core/globals.h"
+#include "core/settings.h"
 #include "shading/bevel_profile.h"
 #include "surface/edge_fill.h"
-#include "host/run_workers.h"
+#include "core/run_workers.h"
 #include "surface/edge_stamping.h"
 #include "surface/edge_stamping_reference.h"
 

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "host/globals.h"
-#include "host/settings.h"
+#include "core/globals.h"
+#include "core/settings.h"
 #include "pictures/canvas.h"
 
 struct TextureFixture {

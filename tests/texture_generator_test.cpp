@@ -2,7 +2,7 @@
 // randomness and reproducibility, and values no preset produces.
 #include <gtest/gtest.h>
 
-#include "host/random.h"
+#include "core/random.h"
 #include "pictures/texture_generator.h"
 #include "texture_fixture.h"
 

@@ -1,7 +1,7 @@
 // The settings the dialog's Cancel puts back: copied from the record when the
 // dialog starts.
 #pragma once
-#include "../host/settings.h"
+#include "../core/settings.h"
 
 struct CancelBackup {
     float light1Direction[3];

@@ -2,7 +2,7 @@
 // positions and values, readout and percentage texts, light pad points and
 // directions, and the copies between the control table and the settings.
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 
 // Slider geometry for a slider rectangle from left to right (exclusive).
 int32 SliderTravel(int32 left, int32 right);

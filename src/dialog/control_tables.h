@@ -2,7 +2,7 @@
 // each slider's, picker's and toggle's current value, the sliders' and
 // pickers' ranges, and the bitmap resource drawn for a track or icon button.
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 
 enum { kControlCount = 100 };
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#include "../host/globals.h"
+#include "../core/globals.h"
 #include "cancel_backup.h"
 
 // The copy Cancel puts back, taken at the dialog's start.

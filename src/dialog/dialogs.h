@@ -1,6 +1,6 @@
 // The module's own dialogs that the entry point and the run show.
 #pragma once
-#include "../host/pi_types.h"
+#include "../core/pi_types.h"
 
 // The about box, owned by the host window of the about record.
 void AboutBox(AboutRecord* about);

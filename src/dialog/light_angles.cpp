@@ -1,6 +1,6 @@
 // Light angles and highlight offsets derived from the two light directions.
 #include "light_angles.h"
-#include "../host/exact_math.h"
+#include "../core/exact_math.h"
 
 #include <math.h>
 

@@ -1,6 +1,6 @@
 // Light angles and highlight offsets derived from the two light directions.
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 
 // Compass angle of (h, v) about the centre of the rectangle: 0 up, 90 right,
 // growing clockwise, 0..359.

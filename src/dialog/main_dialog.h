@@ -2,7 +2,7 @@
 // platformData. Cancel leaves -128 in the host result code; OK leaves it
 // unchanged with the settings record holding the confirmed settings.
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 
 void RunMainDialog(FilterGlobals* g);
 

@@ -1,7 +1,7 @@
 // The arithmetic of the picker popups, free of any window system: where a
 // list opens on the screen and which row the pointer is over.
 #pragma once
-#include "../host/pi_types.h"
+#include "../core/pi_types.h"
 
 enum { kPickerRowHeight = 36 };
 

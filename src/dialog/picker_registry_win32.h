@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#include "../host/pi_types.h"
+#include "../core/pi_types.h"
 
 enum { kMenuItemCapacity = 50, kFirstPictureCommand = 2000 };
 

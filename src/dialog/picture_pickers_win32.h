@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#include "../host/globals.h"
+#include "../core/globals.h"
 
 void RegisterPopupClass();
 void BuildPictureMenus();

@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 
-#include "../host/globals.h"
+#include "../core/globals.h"
 
 void DrawWorldButton(HWND dialog, const DRAWITEMSTRUCT* request, FilterGlobals* g);
 void DrawTextureWell(HWND dialog, FilterGlobals* g);

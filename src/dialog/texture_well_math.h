@@ -2,7 +2,7 @@
 // in which a 64 x 64 window onto a repeating texture is copied, and the
 // panning of the window origin by a pointer move.
 #pragma once
-#include "../host/settings.h"
+#include "../core/settings.h"
 
 enum { kWellSide = 64 };
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <stddef.h>
 
-#include "../host/pi_types.h"
+#include "../core/pi_types.h"
 
 // Windows code (code page 1252) to Mac OS Roman code; 1 = no counterpart.
 uint8 WindowsToMacRoman(uint8 code);

@@ -1,6 +1,6 @@
 // The three remembered paths, kept in the platform's store as the values
-// EnviroPath, ChromeFile and TextureFile, each written as a whole 260-byte
-// path field.
+// EnviroPath, ChromeFile and TextureFile, each written as its text and
+// terminator (an empty path is one zero byte, not a field of zeros).
 #include "remembered_paths.h"
 
 #include <string.h>
@@ -19,6 +19,14 @@ void SetPathField(char* field, const char* text, size_t length) {
     field[length] = '\0';
 }
 
+// Writes a path field's text and its terminator; a field without a
+// terminator is not a path and is not written.
+void WritePathField(const char* name, const char* field, bool flush) {
+    const size_t length = strnlen(field, kPathFieldSize);
+    if (length >= kPathFieldSize) return;
+    WriteStoredValue(name, field, length + 1, flush);
+}
+
 }  // namespace
 
 void ReadPictureFolder(FilterGlobals* g) {
@@ -33,7 +41,7 @@ void ReadPictureFolder(FilterGlobals* g) {
 void WritePictureFolder(FilterGlobals* g) {
     FilterSettings* s = Settings(g);
     if (s == nullptr) return;
-    WriteStoredValue("EnviroPath", s->pictureFolder, kPathFieldSize, true);
+    WritePathField("EnviroPath", s->pictureFolder, true);
 }
 
 bool ReadRememberedPicture(FilterGlobals*, const char* valueName, char* target) {
@@ -47,8 +55,8 @@ bool ReadRememberedPicture(FilterGlobals*, const char* valueName, char* target) 
 void WriteRememberedPictures(FilterGlobals* g) {
     FilterSettings* s = Settings(g);
     if (s == nullptr) return;
-    WriteStoredValue("ChromeFile", s->environmentPath, kPathFieldSize, false);
-    WriteStoredValue("TextureFile", s->texturePath, kPathFieldSize, false);
+    WritePathField("ChromeFile", s->environmentPath, false);
+    WritePathField("TextureFile", s->texturePath, false);
 }
 
 // Learns the folder from a path that runs through it, only while no folder

@@ -1,7 +1,7 @@
 // The three remembered paths: the "environments and textures" folder and the
 // last environment and texture pictures.
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 
 void ReadPictureFolder(FilterGlobals* g);
 void WritePictureFolder(FilterGlobals* g);

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-#include "../host/settings.h"
+#include "../core/settings.h"
 #include "remembered_paths.h"
 #include "settings_internal.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <stddef.h>
 
-#include "../host/globals.h"
+#include "../core/globals.h"
 
 // The fixed location of the cached settings file on this platform.
 const char* CachedSettingsPath();

@@ -1,6 +1,6 @@
 // Pieces shared by the settings file's reader and writer.
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 #include "settings_source.h"
 
 enum {

@@ -1,6 +1,6 @@
 // The dialog's "Save" and "Load" buttons: settings files chosen by the user.
 #include "../platform/file_choosers.h"
-#include "../host/settings.h"
+#include "../core/settings.h"
 #include "remembered_paths.h"
 #include "settings_file.h"
 

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "../dialog/message_dialogs.h"
-#include "../host/settings.h"
+#include "../core/settings.h"
 #include "../pictures/picture_canvases.h"
 #include "../pictures/texture_generator.h"
 #include "mac_roman.h"

@@ -5,7 +5,7 @@
 #include <stddef.h>
 #include <stdio.h>
 
-#include "../host/pi_types.h"
+#include "../core/pi_types.h"
 
 struct SettingsSource {
     FILE* file;         // the file, or null for memory

@@ -1,7 +1,7 @@
 // A picture canvas: a plain in-memory RGB image, 3 bytes per pixel, rows top
 // to bottom. The settings record holds canvases as handle values.
 #pragma once
-#include "../host/pi_types.h"
+#include "../core/pi_types.h"
 
 struct Canvas {
     int32 width;

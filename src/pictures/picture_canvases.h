@@ -1,7 +1,7 @@
 // The environment and texture canvases of a run: made at start from the
 // built-in or remembered pictures, loaded from picture files, turned, reduced.
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 
 void MakeTextureCanvas(FilterGlobals* g);
 void MakeEnvironmentCanvas(FilterGlobals* g);

@@ -1,5 +1,5 @@
 // Procedural textures drawn into the texture canvas.
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 
 void RegenerateTexture(FilterGlobals* g);

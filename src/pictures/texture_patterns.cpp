@@ -3,7 +3,7 @@
 // drawn in pixel order so one seed gives one texture.
 #include <math.h>
 
-#include "../host/random.h"
+#include "../core/random.h"
 #include "texture_patterns.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Internal pieces of the procedural texture generator: the wave table, the
 // per-pattern set-up and the row generators. RegenerateTexture drives them.
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 #include "canvas.h"
 
 // Amplitude of the wave table for a preset.

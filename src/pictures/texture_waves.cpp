@@ -4,7 +4,7 @@
 #include <math.h>
 
 #include "texture_patterns.h"
-#include "../host/exact_math.h"
+#include "../core/exact_math.h"
 
 namespace {
 

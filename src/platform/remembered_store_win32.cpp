@@ -2,7 +2,9 @@
 // SOFTWARE\Tarnwick\Lustrata\2.08f, machine-wide under HKEY_LOCAL_MACHINE.
 // An ordinary user may not write there, so a write that the machine-wide key
 // refuses goes to the same key under HKEY_CURRENT_USER; reads look in the
-// machine-wide key first, then in the user's.
+// machine-wide key first, then in the user's. An empty machine-wide value
+// (as earlier versions wrote when a path was empty) does not hide the
+// user's value.
 #include <windows.h>
 
 #include "private_store.h"
@@ -58,7 +60,11 @@ bool WriteTo(HKEY root, const char* name, const char* data, size_t size, bool fl
 bool ReadStoredValue(const char* name, char* buffer, size_t capacity) {
     if (name == nullptr || buffer == nullptr || capacity == 0) return false;
     if (PrivateStoreInUse()) return ReadPrivateValue(name, buffer, capacity);
-    if (ReadFrom(HKEY_LOCAL_MACHINE, name, buffer, capacity)) return true;
+    if (ReadFrom(HKEY_LOCAL_MACHINE, name, buffer, capacity)) {
+        if (buffer[0] != '\0') return true;
+        if (!ReadFrom(HKEY_CURRENT_USER, name, buffer, capacity)) buffer[0] = '\0';
+        return true;
+    }
     return ReadFrom(HKEY_CURRENT_USER, name, buffer, capacity);
 }
 

@@ -1,7 +1,7 @@
 // The dialog's preview: the effect rendered over a reduced proxy of the image
 // that the host samples into its buffers, and the view's zoom and panning.
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 
 // Sets previewRect from the preview control's client rectangle (dialog client
 // pixels) and returns the factor at which the filter rectangle fits it.

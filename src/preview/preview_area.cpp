@@ -1,8 +1,8 @@
 // Preview geometry: the display area inside the preview control, the factor
 // at which the whole filter rectangle fits it, and the view's offsets kept
 // within the image when panning or zooming.
-#include "../host/rects.h"
-#include "../host/settings.h"
+#include "../core/rects.h"
+#include "../core/settings.h"
 #include "preview.h"
 
 int32 PreparePreviewArea(FilterGlobals* g, Rect controlRect) {

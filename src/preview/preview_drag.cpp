@@ -1,7 +1,7 @@
 // One step of dragging the preview: the view follows the pointer, and the
 // unfiltered proxy is shown over a checkerboard where the selection is thin,
 // so that moving stays quick; the dialog renders again when the drag ends.
-#include "../host/settings.h"
+#include "../core/settings.h"
 #include "../platform/cursors.h"
 #include "../shading/composition.h"
 #include "../surface/edge_stamping.h"

@@ -1,9 +1,9 @@
 // The proxy: the view of the filter rectangle at a reduction factor, asked
 // of the host as input, output and mask windows in reduced coordinates, and
 // the pixel map that hands its output buffer back to the host for display.
-#include "../host/rects.h"
-#include "../host/run.h"
-#include "../host/settings.h"
+#include "../core/rects.h"
+#include "../filter/run.h"
+#include "../core/settings.h"
 #include "preview.h"
 
 namespace {

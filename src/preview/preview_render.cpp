@@ -2,7 +2,7 @@
 // holds in its buffers, with no window exchange in between. Without a way
 // to draw pixels in the dialog the host gets a stop message instead.
 #include "../dialog/dialogs.h"
-#include "../host/settings.h"
+#include "../core/settings.h"
 #include "../platform/cursors.h"
 #include "../platform/message_box.h"
 #include "../shading/render_setup.h"

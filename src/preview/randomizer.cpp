@@ -2,8 +2,8 @@
 // always gives the same look.
 #include "randomizer.h"
 
-#include "../host/random.h"
-#include "../host/settings.h"
+#include "../core/random.h"
+#include "../core/settings.h"
 
 int32 RandomInRange(FilterGlobals* g, int32 lo, int32 hi) {
     // Bits 4 to 11 of a draw, added to lo; draws past hi are thrown away.

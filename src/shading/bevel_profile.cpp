@@ -2,7 +2,7 @@
 // indexed 0..3000 by the stamped distance value) and the cone of distance
 // values that the edge stamping presses into the height field.
 #include "bevel_profile.h"
-#include "../host/exact_math.h"
+#include "../core/exact_math.h"
 
 #include <cmath>
 #include <cstring>

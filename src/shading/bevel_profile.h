@@ -1,6 +1,6 @@
 // Bevel profile and cone tables.
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 
 int32 RadiusFromSetting(int32 setting);
 void ComputeRadiusGeometry(FilterGlobals* g);

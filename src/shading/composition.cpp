@@ -1,7 +1,7 @@
 // Colour composition, tarnish and blend modes.
 #include "composition.h"
 
-#include "../host/setting_limits.h"
+#include "../core/setting_limits.h"
 #include "../surface/edge_stamping.h"
 
 namespace {

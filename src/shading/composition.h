@@ -2,7 +2,7 @@
 // with the source pixel, tarnish in the hollows, over-bright spill, the blend
 // mode and the preview checkerboard.
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 #include "shading_terms.h"
 
 // Fills `TriangleTable` (0, 2, ..., 254, 255, 253, ..., 1).

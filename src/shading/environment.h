@@ -2,7 +2,7 @@
 // the environment picture, at the reduction that matches how fast that point
 // moves between neighbouring pixels.
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 #include "shading_terms.h"
 
 // Sets `MipOffset` and `LevelTable`.

@@ -2,12 +2,12 @@
 // tables, picture copies, pass switches, light kernels, bevel tables, film
 // tint, and the start of the row-pass machine.
 #include "render_setup.h"
-#include "../host/exact_math.h"
+#include "../core/exact_math.h"
 
 #include <math.h>
 #include <string.h>
 
-#include "../host/setting_limits.h"
+#include "../core/setting_limits.h"
 #include "../pictures/canvas.h"
 #include "../surface/row_passes.h"
 #include "bevel_profile.h"
@@ -28,11 +28,14 @@ void SetPassSwitches(FilterGlobals* g, FilterSettings* s) {
     }
 }
 
+// The total is the number of steps the machine takes, so that the host's
+// bar grows to exactly its end: H + 2 rows for each of passes 0 and 1, H + 1
+// for each of passes 70, 2 and 4 (the texture relief shares pass 4's
+// steps), and H for the shading pass.
 void SetProgressTotal(FilterGlobals* g, const FilterSettings* s) {
     int32 h = g->renderHeight;
     g->progressTotal = 0;
-    if (s->surfacePassesOn) g->progressTotal += 5 * h + 2;
-    if (s->texturePassOn) g->progressTotal += h;
+    if (s->surfacePassesOn) g->progressTotal += 5 * h + 7;
     g->progressTotal += h;
 }
 

@@ -1,6 +1,6 @@
 // The render set-up that precedes every render, full size or preview.
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 
 void RenderSetUp(FilterGlobals* g);
 void BuildLightKernel(FilterGlobals* g, int32 angle, LightKernel* slot);

@@ -3,8 +3,8 @@
 // environment, and is composed with its source pixel.
 #include "shade_row.h"
 
-#include "../host/run_workers.h"
-#include "../host/setting_limits.h"
+#include "../core/run_workers.h"
+#include "../core/setting_limits.h"
 #include "composition.h"
 #include "environment.h"
 #include "shading_terms.h"

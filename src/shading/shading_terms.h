@@ -1,7 +1,7 @@
 // Per-row constants and per-pixel lighting terms shared by the parts of the
 // shading pass (lighting, environment, composition).
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 
 // Derived from the settings at the start of every row.
 struct RowConstants {

@@ -1,11 +1,11 @@
 // Spectral colour tables. Floating point happens only here, once per global
 // block or once per render; pass 5 reads the integer results.
 #include "spectral_tables.h"
-#include "../host/exact_math.h"
+#include "../core/exact_math.h"
 
 #include <math.h>
 
-#include "../host/setting_limits.h"
+#include "../core/setting_limits.h"
 #include "spectral_locus.h"
 
 namespace {

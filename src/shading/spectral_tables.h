@@ -1,7 +1,7 @@
 // Spectral colour tables: the film spectrum and its per-render tint table
 // (iridescence), and the caustic spectrum and the caustic colours of pass 5.
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 
 struct SpectralRGB {
     float r, g, b;

@@ -17,7 +17,7 @@
 #include <emmintrin.h>
 #include <stdlib.h>
 
-#include "../host/run_workers.h"
+#include "../core/run_workers.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Pass 0: half-cones stamped along the selection edge into the height field.
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 
 // Selection coverage of image pixel (x, y), 0..255.
 int32 MaskValue(FilterGlobals* g, int32 x, int32 y);

@@ -1,7 +1,7 @@
 // The literal edge stamping, kept as the reference the fast pass is tested
 // against: a stamp built in the stamp buffer for every edge pair, then placed.
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 
 // Pass 0 for image row y, one built and placed stamp per edge pair.
 void StampEdgeRowReference(FilterGlobals* g, int32 y);

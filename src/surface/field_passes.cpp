@@ -15,7 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "../host/run_workers.h"
+#include "../core/run_workers.h"
 #include "edge_fill.h"
 #include "texture_relief.h"
 

@@ -4,7 +4,7 @@
 // and texture relief in bands of rows. Every band count gives the cells of
 // the row-by-row passes.
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 
 // Bands the field passes of this run are split into: 1 when the field is
 // small or the run has one thread (the row-pass machine then does these

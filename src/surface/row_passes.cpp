@@ -4,7 +4,7 @@
 // shading pass asks for one input and one output row.
 #include "row_passes.h"
 
-#include "../host/run.h"
+#include "../filter/run.h"
 #include "../shading/shade_row.h"
 #include "edge_fill.h"
 #include "edge_stamping.h"
@@ -117,6 +117,8 @@ void StepRowPasses(FilterGlobals* g) {
             g->internalPass = 0;
             break;
     }
+    // The bar ends full: the last step is reported done.
+    if (!g->running) ReportProgress(g, g->progressDone, g->progressTotal);
 
     if (TestAbort(g)) SetResult(g, 1);
 }

@@ -4,9 +4,9 @@
 // texture offsets; textureScale sets how many texels one pixel covers.
 #include "texture_relief.h"
 
-#include "../host/run_workers.h"
-#include "../host/exact_math.h"
-#include "../host/setting_limits.h"
+#include "../core/run_workers.h"
+#include "../core/exact_math.h"
+#include "../core/setting_limits.h"
 
 #include <math.h>
 

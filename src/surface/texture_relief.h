@@ -1,6 +1,6 @@
 // Second half of pass 4: bicubic texture relief subtracted from the heights.
 #pragma once
-#include "../host/globals.h"
+#include "../core/globals.h"
 
 int32 ComputeTextureStep(FilterGlobals* g);
 void BuildTextureColumns(FilterGlobals* g);

@@ -97,7 +97,7 @@ def cli_sets(table, overrides):
         if value is None:
             continue
         if entry["type"] == "colour":
-            value = ",".join(str(c * 257) for c in value)
+            value = "16bit:" + ",".join(str(c * 257) for c in value)
         sets += ["--set", "%s=%s" % (entry["name"], value)]
     return sets
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dialog/light_angles.h"
-#include "host/globals.h"
+#include "core/globals.h"
 
 void MakeGoldenSettings(const GoldenCase& c, FilterSettings* s) {
     memset(s, 0, sizeof *s);

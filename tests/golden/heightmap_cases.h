@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/settings.h"
+#include "core/settings.h"
 
 enum HeightmapMaskKind {
     kHardDisc = 1,     // coverage 0 or 255

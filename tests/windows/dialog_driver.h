@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hostlib/host.h"
-#include "host/globals.h"
+#include "core/globals.h"
 
 struct DialogDriver {
     HWND dialog = nullptr;

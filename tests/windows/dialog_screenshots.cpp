@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dialog_driver.h"
-#include "host/settings.h"
+#include "core/settings.h"
 #include "plugin_loader.h"
 
 namespace {

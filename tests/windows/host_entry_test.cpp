@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/settings.h"
+#include "core/settings.h"
 #include "plugin_loader.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "dialog/cancel_backup.h"
 #include "preview/randomizer.h"
 #include "dialog_driver.h"
-#include "host/settings.h"
+#include "core/settings.h"
 #include "plugin_loader.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "hostlib/host.h"
-#include "host/globals.h"
-#include "host/settings.h"
+#include "core/globals.h"
+#include "core/settings.h"
 #include "pictures/canvas.h"
 #include "plugin_loader.h"
 

@@ -8,7 +8,7 @@
 
 #include "dialog_driver.h"
 #include "hostlib/host.h"
-#include "host/settings.h"
+#include "core/settings.h"
 #include "plugin_loader.h"
 
 namespace {
@@ -23,6 +23,23 @@ std::string ReadValue(const char* name) {
             return buffer;
     }
     return "(absent)";
+}
+
+// The stored size of a value in bytes, -1 when it is absent.
+long StoredSize(HKEY root, const char* name) {
+    DWORD size = 0;
+    if (RegGetValueA(root, kKey, name, RRF_RT_REG_SZ | RRF_NOEXPAND, nullptr, nullptr, &size) !=
+        ERROR_SUCCESS)
+        return -1;
+    return (long)size;
+}
+
+void SetValue(HKEY root, const char* name, const char* data, DWORD size) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(root, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)data, size), ERROR_SUCCESS);
+    RegCloseKey(key);
 }
 
 void DeleteValues() {
@@ -77,6 +94,68 @@ TEST(WineRememberedPaths, ConfirmedRunWritesThemAndTheNextRunReadsThem) {
     DeleteHostSession(session);
     DeleteValues();
     remove("C:\\Windows\\Temp\\Lustrata cached settings");
+    UnloadPlugin(&plugin);
+}
+
+// A path is stored as its text and terminator: an empty one is a single
+// zero byte, not a whole field of zeros.
+TEST(WineRememberedPaths, AreStoredAsTheTextAndItsTerminator) {
+    LoadedPlugin plugin;
+    std::string error;
+    ASSERT_TRUE(LoadPlugin(LUSTRATA_MODULE_PATH, &plugin, &error)) << error;
+    DeleteValues();
+    FilterSettings settings;
+    memset(&settings, 0, sizeof settings);
+    SetDefaultSettings(&settings);
+    settings.texturePreset = 1;
+    snprintf(settings.environmentPath, sizeof settings.environmentPath, "%s", "C:\\Pics\\chrome.bmp");
+    settings.texturePath[0] = '\0';
+    HostImage in;
+    in.width = 8;
+    in.height = 4;
+    in.planes = 1;
+    in.pixels.assign(8 * 4, 90);
+    HostSession* session = NewHostSession(plugin.entry);
+    SetHostParameters(session, &settings, (int32)sizeof settings);
+    ASSERT_EQ(RunWithDialog(session, in, HostOptions(), [](DialogDriver& d) { d.Command(3); }), 0);
+    const FilterSettings* record = (const FilterSettings*)HostParameters(session);
+    ASSERT_NE(record, nullptr);
+    ASSERT_STREQ(record->texturePath, "");
+    EXPECT_EQ(StoredSize(HKEY_LOCAL_MACHINE, "ChromeFile"), (long)strlen(record->environmentPath) + 1);
+    EXPECT_EQ(StoredSize(HKEY_LOCAL_MACHINE, "TextureFile"), 1);
+    EXPECT_EQ(ReadValue("ChromeFile"), record->environmentPath);
+    DeleteHostSession(session);
+    DeleteValues();
+    remove("C:\\Windows\\Temp\\Lustrata cached settings");
+    UnloadPlugin(&plugin);
+}
+
+// An empty machine-wide folder, as earlier versions stored it (a field of
+// 260 zeros), does not hide the folder the user's own key remembers.
+TEST(WineRememberedPaths, AnEmptyMachineWideValueDoesNotHideTheUsersValue) {
+    LoadedPlugin plugin;
+    std::string error;
+    ASSERT_TRUE(LoadPlugin(LUSTRATA_MODULE_PATH, &plugin, &error)) << error;
+    DeleteValues();
+    remove("C:\\Windows\\Temp\\Lustrata cached settings");
+    const char zeros[260] = {0};
+    SetValue(HKEY_LOCAL_MACHINE, "EnviroPath", zeros, sizeof zeros);
+    const char mine[] = "C:\\Mine\\environments and textures\\";
+    SetValue(HKEY_CURRENT_USER, "EnviroPath", mine, sizeof mine);
+    HostImage in;
+    in.width = 8;
+    in.height = 4;
+    in.planes = 3;
+    in.pixels.assign(8 * 4 * 3, 90);
+    HostSession* session = NewHostSession(plugin.entry);
+    // No settings handed in: the module makes its record, reading the folder.
+    HostImage out;
+    ASSERT_EQ(RunHostFilter(session, in, HostOptions(), &out), 0);
+    const FilterSettings* record = (const FilterSettings*)HostParameters(session);
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->pictureFolder, mine);
+    DeleteHostSession(session);
+    DeleteValues();
     UnloadPlugin(&plugin);
 }
 

@@ -39,18 +39,18 @@ struct ModuleRun : ::testing::Test {
     }
 };
 
-TEST_F(ModuleRun, OneRowTakesThirteenStepsAgainstTheTotals) {
+TEST_F(ModuleRun, OneRowTakesThirteenStepsAndEndsAtTheTotal) {
     struct Case {
         int32 texturePreset;
         int32 total;
-    } cases[] = {{6, 9}, {1, 8}};
+    } cases[] = {{6, 13}, {1, 13}};
     for (const Case& c : cases) {
         HostSession* session = nullptr;
         HostOptions options;
         EXPECT_EQ(Run(8, 1, c.texturePreset, options, &session), 0);
         const std::vector<HostProgressReport>& reports = HostProgressReports(session);
-        ASSERT_EQ(reports.size(), 13u) << c.texturePreset;
-        EXPECT_EQ(reports.back().done, 12);
+        ASSERT_EQ(reports.size(), 14u) << c.texturePreset;
+        EXPECT_EQ(reports.back().done, 13);
         EXPECT_EQ(reports.back().total, c.total);
         EXPECT_EQ(HostBuffersInUse(session), 0);
         DeleteHostSession(session);

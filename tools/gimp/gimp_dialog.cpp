@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/random.h"
+#include "core/random.h"
 #include "look_options.h"
 #include "look_table.h"
 #include "module_workspace.h"

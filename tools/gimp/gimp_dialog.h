@@ -2,7 +2,7 @@
 // live preview rendered through the module.
 #pragma once
 #include "gimp_pixels.h"
-#include "host/settings.h"
+#include "core/settings.h"
 
 // Shows the dialog for the target, starting from *s. Returns true when the
 // user pressed OK; *s then holds the confirmed settings.

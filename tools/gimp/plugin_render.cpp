@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "hostlib/host.h"
-#include "host/entry.h"
-#include "host/run.h"
+#include "filter/entry.h"
+#include "filter/run.h"
 #include "look_options.h"
 
 bool RenderLayer(LayerPixels* layer, const FilterSettings& s, const std::vector<uint8_t>& mask,

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/settings.h"
+#include "core/settings.h"
 
 // A layer's pixels as the module takes them: colour planes interleaved
 // (1 grey, 3 RGB), and the alpha apart (empty when the layer has none).

@@ -30,7 +30,7 @@ std::string SetText(const UserSetting& u, const PlugInValue& v) {
         case UserSettingKind::Integer:
             return std::to_string(v.number);
         case UserSettingKind::Colour:
-            return std::to_string(v.colour[0]) + "," + std::to_string(v.colour[1]) + "," +
+            return "16bit:" + std::to_string(v.colour[0]) + "," + std::to_string(v.colour[1]) + "," +
                    std::to_string(v.colour[2]);
         case UserSettingKind::Direction:
         case UserSettingKind::Path:

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/settings.h"
+#include "core/settings.h"
 #include "look_options.h"
 #include "user_settings.h"
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "host/globals.h"
-#include "host/random.h"
-#include "host/run.h"
+#include "core/globals.h"
+#include "core/random.h"
+#include "filter/run.h"
 #include "pictures/picture_canvases.h"
 #include "platform/clock.h"
 #include "shading/render_setup.h"

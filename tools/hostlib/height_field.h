@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/settings.h"
+#include "core/settings.h"
 
 // Runs over a width x height image of the given plane count with the
 // selection mask (one byte per pixel; empty: all selected). *cells receives

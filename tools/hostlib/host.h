@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/pi_types.h"
+#include "core/pi_types.h"
 
 typedef void(PI_CALL* EntryPointProc)(int16 selector, void* pluginParamBlock, intptr_t* data, int16* result);
 

@@ -1,6 +1,7 @@
 // Paths made absolute, folders recognised, the pictures folder found.
 #include "cli_paths.h"
 
+#include <errno.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,4 +31,25 @@ std::string PictureFolderHolding(const std::string& path) {
     const std::string absolute = AbsolutePath(path);
     const size_t found = absolute.find(kPictureFolderName);
     return found == std::string::npos ? "" : absolute.substr(0, found + strlen(kPictureFolderName));
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+bool MakeFolders(const std::string& path, std::string* error) {
+    for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string part = path.substr(0, end);
+        if (!part.empty() && !IsFolder(part) && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+            *error = "cannot make the folder '" + part + "': " + strerror(errno);
+            return false;
+        }
+        if (!part.empty() && !IsFolder(part)) {
+            *error = "'" + part + "' is not a folder";
+            return false;
+        }
+        if (end == std::string::npos) return true;
+    }
 }

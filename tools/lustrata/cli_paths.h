@@ -18,3 +18,11 @@ std::string WithSlash(std::string path);
 // The "environments and textures" folder (ending '/') whose path the file's
 // absolute path runs through, or "".
 std::string PictureFolderHolding(const std::string& path);
+
+// True when both paths name one existing file (the same device and inode,
+// so links and different spellings count as the same file).
+bool SameFile(const std::string& a, const std::string& b);
+
+// Makes the folder and any missing parents, as mkdir -p does. Fails with
+// one line in *error.
+bool MakeFolders(const std::string& path, std::string* error);

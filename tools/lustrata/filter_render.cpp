@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "hostlib/host.h"
-#include "host/entry.h"
-#include "host/run.h"
+#include "filter/entry.h"
+#include "filter/run.h"
 #include "output_file.h"
 #include "settings_options.h"
 #include "user_settings.h"
@@ -42,6 +42,13 @@ bool ChooseSelection(const std::string& maskOption, const Picture& picture, std:
         return true;
     }
     return ReadMaskFile(maskOption, picture.width, picture.height, mask, error);
+}
+
+std::string WholeImageNote(const std::string& maskOption, const Picture& picture, const std::string& input) {
+    if (!maskOption.empty() || !picture.alpha.empty()) return "";
+    return QuotedName(input) +
+           " has no alpha channel and no --mask was given, so the whole image is the selection; give one "
+           "with --mask FILE (white selected) or as the input's alpha, or say --mask none";
 }
 
 bool ParseFilterRect(const std::string& text, int32_t width, int32_t height, Rect* rect, std::string* error) {

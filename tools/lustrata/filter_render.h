@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/settings.h"
+#include "core/settings.h"
 #include "image_files.h"
 
 // Defaults, then each NAME=VALUE in order, then the derived light fields.
@@ -17,6 +17,10 @@ bool BuildSettings(const std::vector<std::string>& sets, FilterSettings* s, std:
 // the whole image is selected.
 bool ChooseSelection(const std::string& maskOption, const Picture& picture, std::vector<uint8_t>* mask,
                      std::string* error);
+
+// The note for an input with neither alpha nor --mask, whose whole image
+// is the selection; "" when the selection was given.
+std::string WholeImageNote(const std::string& maskOption, const Picture& picture, const std::string& input);
 
 // Parses LEFT,TOP,RIGHT,BOTTOM (right and bottom exclusive) and checks that
 // it is non-empty and inside a width x height image.

@@ -72,6 +72,8 @@ int RunHeightmapCommand(const HeightmapCommandOptions& options) {
     bool ready = BuildLook(options.look, &settings, &error) &&
                  ReadImageFile(options.input, "input", &in, &error) &&
                  ChooseSelection(options.mask, in, &mask, &error);
+    // Told once the output is written, so that a failure stays one line.
+    const std::string note = ready ? WholeImageNote(options.mask, in, options.input) : "";
     if (ready) FitLookToSelection(options.look, mask, in.width, in.height, &settings);
     if (!ready) {
         ReportError(error);
@@ -106,5 +108,6 @@ int RunHeightmapCommand(const HeightmapCommandOptions& options) {
         ReportError(error);
         return gInterrupted ? kExitInterrupted : kExitFailure;
     }
+    if (!note.empty()) ReportNote(note);
     return kExitOk;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/settings.h"
+#include "core/settings.h"
 #include "image_files.h"
 #include "look_options.h"
 #include "output_options.h"
@@ -14,9 +14,9 @@
 struct HeightmapCommandOptions {
     std::string input;
     std::string output;
-    std::string mask;        // as for render
-    LookOptions look;        // --look, --preset, --set: what shapes the surface
-    bool normalize = false;  // the image's size, stretched to 0..65535
+    std::string mask;       // as for render
+    LookOptions look;       // --look, --preset, --set: what shapes the surface
+    bool normalize = true;  // the image's size, stretched to 0..65535 (else --raw)
     bool haveSeed = false;
     uint32_t seed = 0;
     OutputOptions write;  // --compression

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "host/settings.h"
+#include "core/settings.h"
 #include "look_options.h"
 
 // The half-thickness the looks are designed for, in pixels.

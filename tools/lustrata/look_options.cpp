@@ -215,6 +215,22 @@ bool BuildLook(const LookOptions& given, FilterSettings* s, std::string* error) 
     return true;
 }
 
+bool CheckLookOptions(const LookOptions& options, std::string* error) {
+    if (!options.look.empty() && FindLook(options.look) == nullptr) {
+        *error = "unknown look '" + options.look + "'; `lustrata looks` lists them";
+        return false;
+    }
+    FilterSettings s{};
+    SetDefaultSettings(&s);
+    for (const std::string& set : options.sets) {
+        if (!ApplySettingOption(&s, set, error)) return false;
+    }
+    for (const std::string& set : options.rawSets) {
+        if (!ApplyRawSettingOption(&s, set, error)) return false;
+    }
+    return true;
+}
+
 void StoreLookPictures(const FilterSettings& s) {
     SetPrivateStoreValue("ChromeFile", s.environmentPath[0] != '\0' ? s.environmentPath : nullptr);
     SetPrivateStoreValue("TextureFile", s.texturePath[0] != '\0' ? s.texturePath : nullptr);

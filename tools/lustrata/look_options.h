@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/settings.h"
+#include "core/settings.h"
 
 struct LookOptions {
     std::string preset;                 // a settings file, or ""
@@ -28,6 +28,11 @@ void UsePrivatePictureStore();
 // (absolute paths), then the derived light fields. Checks that the pictures
 // the record names load. Fails with one line in *error.
 bool BuildLook(const LookOptions& options, FilterSettings* s, std::string* error);
+
+// Checks what the command line gives of a look before anything is read:
+// the look's name and every --set and --set-raw. A fault here is a usage
+// error (exit 2); files are checked later, by BuildLook.
+bool CheckLookOptions(const LookOptions& options, std::string* error);
 
 // Puts the record's environmentPath and texturePath into the private store
 // as ChromeFile and TextureFile (an empty path removes the value), so that

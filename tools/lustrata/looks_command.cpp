@@ -2,9 +2,11 @@
 #include "looks_command.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include "cli_errors.h"
+#include "cli_paths.h"
 #include "look_options.h"
 #include "look_table.h"
 #include "preset_file.h"
@@ -28,6 +30,14 @@ int RunLooksCommand(bool json) {
 
 int RunWriteLookPresets() {
     const std::string folder = LooksFolder();
+    // The generator writes the source tree's looks, or the folder named in
+    // $LUSTRATA_LOOKS; installed looks are not rewritten behind the user's back.
+    const char* given = getenv("LUSTRATA_LOOKS");
+    if ((given == nullptr || given[0] == '\0') && folder != WithSlash(LUSTRATA_SOURCE_LOOKS)) {
+        ReportError("not rewriting the installed looks in '" + folder +
+                    "'; name the folder to write in LUSTRATA_LOOKS");
+        return kExitFailure;
+    }
     mkdir((folder + "presets").c_str(), 0755);
     for (const Look& look : Looks()) {
         LookOptions options;
@@ -37,5 +47,6 @@ int RunWriteLookPresets() {
         const int code = WritePresetFile(LookPresetPath(look), options);
         if (code != kExitOk) return code;
     }
+    printf("wrote %zu looks into %spresets/\n", Looks().size(), folder.c_str());
     return kExitOk;
 }

@@ -11,7 +11,7 @@
 #include "cli_errors.h"
 #include "demo_command.h"
 #include "heightmap_command.h"
-#include "host/entry.h"
+#include "filter/entry.h"
 #include "image_files.h"
 #include "look_options.h"
 #include "looks_command.h"
@@ -34,8 +34,9 @@ int RunAboutCommand() {
 }
 
 const char* const kSetHelp =
-    "Set a setting, NAME=VALUE (repeatable; `lustrata settings` lists them with their ranges). Blend "
-    "modes also by name, colours as R,G,B channels 0..65535, light directions as x,y,z";
+    "Set a setting, NAME=VALUE (repeatable; `lustrata settings` lists them with their ranges). Choices "
+    "(shape, texturePreset, blendMode, ...) by number or name, colours as #RRGGBB or R,G,B (0..255; "
+    "16bit:R,G,B for the exact record), light directions as x,y,z";
 const char* const kSetRawHelp =
     "Expert: set any field of the settings record, NAME=VALUE, unchecked (internal fields included)";
 const char* const kSeedHelp =
@@ -43,7 +44,8 @@ const char* const kSeedHelp =
     "renders repeat), or 'clock' for the running clock as in an editor";
 const char* const kMaskHelp =
     "Selection: a greyscale FILE of the image's size (0 unselected, 255 selected), 'alpha' for the "
-    "input's alpha, or 'none'. Default: the input's alpha when it has one, else everything";
+    "input's alpha, or 'none' for the whole image. Default: the input's alpha when it has one, else the "
+    "whole image, with a note that says so";
 
 const char* const kInputHelp =
     "Input picture: PNG, JPEG, TIFF, WebP, BMP, TGA or PNM (binary), or - for standard input";
@@ -90,8 +92,6 @@ static int RunProgram(int argc, char** argv) {
                  "lustrata"};
     app.set_version_flag("--version", "Lustrata 4.0");
     app.require_subcommand(1);
-    app.footer(std::string(ImageLimitsText()) + ".\n\nSettings for --set: " + UserSettingNames() +
-               " (`lustrata settings` explains them)");
 
     app.add_subcommand("about", "Show the module's about text");
     std::string seed;
@@ -104,8 +104,8 @@ static int RunProgram(int argc, char** argv) {
     bool looksJson = false, writeLookPresets = false;
     CLI::App* looksCmd = app.add_subcommand("looks", "List the looks that ship (use one with --look NAME)");
     looksCmd->add_flag("--json", looksJson, "As JSON");
-    looksCmd->add_flag("--write-presets", writeLookPresets,
-                       "Write every look's preset file into the looks folder (for the project's generator)");
+    // The project's generator: kept out of the help.
+    looksCmd->add_flag("--write-presets", writeLookPresets, "")->group("");
 
     RenderFileOptions render;
     BatchOptions batch;
@@ -116,8 +116,11 @@ static int RunProgram(int argc, char** argv) {
             "FILES", batch.files,
             "INPUT OUTPUT, or with --output-dir the inputs. " + std::string(kInputHelp) + "; " + kOutputHelp)
         ->required();
-    CLI::Option* outputDirOption =
-        renderCmd->add_option("--output-dir", batch.outputDir, "Render every input into this folder");
+    CLI::Option* outputDirOption = renderCmd->add_option(
+        "--output-dir", batch.outputDir,
+        "Render every input into this folder (made when missing). An existing output is replaced, "
+        "but never an input: a render that would write over one of its inputs, or two inputs to one "
+        "name, is refused before anything is rendered");
     renderCmd->add_option("--jobs", batch.jobs, "Renders at once (default: one per core)")
         ->check(CLI::Range(1, INT_MAX).description(""));
     renderCmd
@@ -127,7 +130,9 @@ static int RunProgram(int argc, char** argv) {
     renderCmd->add_option("--mask", render.mask, kMaskHelp);
     renderCmd->add_option("--rect", render.rect,
                           "Filter rectangle LEFT,TOP,RIGHT,BOTTOM (default: whole image)");
-    renderCmd->add_flag("!--no-automask", render.autoMask, "Do not mask the output by the selection");
+    renderCmd->add_flag_function(
+        "--no-automask", [&render](int64_t) { render.autoMask = false; },
+        "Do not mask the output by the selection");
     AddLookOptions(renderCmd, &render.look, true, true);
     renderCmd->add_option("--seed", seed, kSeedHelp);
     renderCmd->add_flag("--quiet", render.quiet, "No progress bar");
@@ -135,15 +140,18 @@ static int RunProgram(int argc, char** argv) {
 
     HeightmapCommandOptions heightmap;
     CLI::App* heightCmd = app.add_subcommand(
-        "heightmap", "Write the bevelled surface's height field as a 16-bit PNG (cell + 32768)");
+        "heightmap", "Write the bevelled surface's height field as a 16-bit grey PNG, white high");
     heightCmd->add_option("INPUT", heightmap.input, kInputHelp)->required();
     heightCmd
         ->add_option("OUTPUT", heightmap.output,
-                     "Output .png (or - for standard output), (W + 2) x (H + 2) samples")
+                     "Output .png (or - for standard output): the image's size, white high; see --raw")
         ->required();
     AddOutputOptions(heightCmd, &heightmap.write, false);
+    heightCmd->add_flag_function(
+        "--raw", [&heightmap](int64_t) { heightmap.normalize = false; },
+        "The module's cells as they are: (W + 2) x (H + 2) samples, each cell + 32768 (lower is higher)");
     heightCmd->add_flag("--normalize", heightmap.normalize,
-                        "The image's own size, the heights stretched to 0..65535, white high");
+                        "The image's own size, the heights stretched to 0..65535, white high (the default)");
     heightCmd->add_option("--mask", heightmap.mask, kMaskHelp);
     AddLookOptions(heightCmd, &heightmap.look, false, true);
     heightCmd->add_option("--seed", seed, kSeedHelp);
@@ -178,6 +186,8 @@ static int RunProgram(int argc, char** argv) {
     CLI::App* showCmd = presetCmd->add_subcommand(
         "show", "Print the settings that reading FILE over the defaults gives, as JSON");
     showCmd->add_option("FILE", showPath, "Settings file")->required();
+    bool showAll = false;
+    showCmd->add_flag("--all", showAll, "Every field of the settings record, internal state included");
     std::string writePath;
     LookOptions writeLook;
     CLI::App* writeCmd = presetCmd->add_subcommand("write", "Write a settings file (version 31) of a look");
@@ -186,6 +196,12 @@ static int RunProgram(int argc, char** argv) {
     std::string writeFrom;
     writeCmd->add_option("--from", writeFrom,
                          "Start from the JSON that `preset show` printed (its settings and pictures)");
+
+    // Only the program's own help carries the limits and the settings'
+    // names; each command's help shows its own options.
+    app.footer(std::string(ImageLimitsText()) + ".\n\nSettings for --set: " + UserSettingNames() +
+               " (`lustrata settings` explains them)");
+    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) sub->footer("");
 
     // A word that is no command would otherwise be reported as a missing one.
     if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {
@@ -203,6 +219,19 @@ static int RunProgram(int argc, char** argv) {
         return kExitUsage;  // usage error
     }
 
+    // What the command line gives is checked before any file is read: a
+    // fault in it is a usage error.
+    std::string usageError;
+    const bool usable =
+        CheckLookOptions(render.look, &usageError) && CheckLookOptions(heightmap.look, &usageError) &&
+        CheckLookOptions(demo.look, &usageError) && CheckLookOptions(environment.look, &usageError) &&
+        CheckLookOptions(texture.look, &usageError) && CheckLookOptions(writeLook, &usageError) &&
+        (!renderCmd->parsed() || CheckOutputOptions(render.write, &usageError)) &&
+        (!demoCmd->parsed() || CheckOutputOptions(demo.write, &usageError));
+    if (!usable) {
+        ReportError(usageError);
+        return kExitUsage;
+    }
     if (app.got_subcommand("about")) return RunAboutCommand();
     if (settingsCmd->parsed()) return RunSettingsCommand(settingsJson);
     if (looksCmd->parsed() && !writeLookPresets) return RunLooksCommand(looksJson);
@@ -222,7 +251,7 @@ static int RunProgram(int argc, char** argv) {
     if (heightCmd->parsed()) return RunHeightmapCommand(heightmap);
     if (environmentCmd->parsed()) return RunEnvironmentCommand(environment);
     if (textureCmd->parsed()) return RunTextureCommand(texture);
-    if (showCmd->parsed()) return RunPresetShowCommand(showPath);
+    if (showCmd->parsed()) return RunPresetShowCommand(showPath, showAll);
     if (writeCmd->parsed()) return RunPresetWriteCommand(writePath, writeLook, writeFrom);
     return RunDemoCommand(demo);
 }

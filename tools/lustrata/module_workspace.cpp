@@ -2,8 +2,8 @@
 // preset reader and canvas makers.
 #include "module_workspace.h"
 
-#include "host/random.h"
-#include "host/run.h"
+#include "core/random.h"
+#include "filter/run.h"
 #include "persistence/settings_file.h"
 #include "pictures/picture_canvases.h"
 #include "platform/clock.h"

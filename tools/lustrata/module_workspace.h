@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "host/globals.h"
+#include "core/globals.h"
 
 struct ModuleWorkspace {
     FilterSettings settings{};

@@ -3,6 +3,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "colour_text.h"
+
 void AddOutputOptions(CLI::App* command, OutputOptions* options, bool picture) {
     command
         ->add_option("--compression", options->compression,
@@ -20,8 +22,8 @@ void AddOutputOptions(CLI::App* command, OutputOptions* options, bool picture) {
         ->check(CLI::Range(1, 100));
     command
         ->add_option("--background", options->background,
-                     "COLOUR under transparent pixels for a format without alpha (JPEG): white, black, "
-                     "#RRGGBB or R,G,B; default white")
+                     std::string("COLOUR under transparent pixels for a format without alpha (JPEG): ") +
+                         kColourForms + "; default white")
         ->type_name("COLOUR");
 }
 
@@ -30,6 +32,17 @@ bool ResolveOutputOptions(const OutputOptions& options, const std::string& path,
     *out = ImageWriteOptions{};
     out->quality = options.quality;
     out->compression = options.compression;
-    return ParseBackgroundColour(options.background, out->background, error) &&
-           ChooseOutputFormat(path, options.format, &out->format, error);
+    uint16_t rgb[3];
+    std::string colourError;
+    if (!ParseColourText(options.background, rgb, &colourError)) {
+        *error = "bad --background '" + options.background + "': " + colourError;
+        return false;
+    }
+    for (int k = 0; k < 3; ++k) out->background[k] = (uint8_t)(rgb[k] >> 8);
+    return ChooseOutputFormat(path, options.format, &out->format, error);
+}
+
+bool CheckOutputOptions(const OutputOptions& options, std::string* error) {
+    ImageWriteOptions out;
+    return ResolveOutputOptions(options, options.format.empty() ? "x.png" : "-", &out, error);
 }

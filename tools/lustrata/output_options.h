@@ -20,6 +20,10 @@ struct OutputOptions {
 // (the height map is always 16-bit PNG).
 void AddOutputOptions(CLI::App* command, OutputOptions* options, bool picture);
 
+// Checks --format and --background before anything is read (a usage
+// error when they are wrong).
+bool CheckOutputOptions(const OutputOptions& options, std::string* error);
+
 // The write options for an output path ("-" for standard output).
 bool ResolveOutputOptions(const OutputOptions& options, const std::string& path, ImageWriteOptions* out,
                           std::string* error);

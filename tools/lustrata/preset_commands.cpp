@@ -5,12 +5,14 @@
 #include <stdio.h>
 
 #include "cli_errors.h"
+#include "code_page.h"
 #include "look_options.h"
 #include "preset_file.h"
 #include "preset_pictures.h"
 #include "settings_options.h"
+#include "user_settings.h"
 
-int RunPresetShowCommand(const std::string& path) {
+int RunPresetShowCommand(const std::string& path, bool all) {
     std::string error;
     FilterSettings settings;
     if (!ReadPresetOverDefaults(path, &settings, &error)) {
@@ -22,13 +24,14 @@ int RunPresetShowCommand(const std::string& path) {
         ReportError(error);
         return kExitFailure;
     }
-    // The record's fields, then the pictures the file names (as the module
-    // looks for them in its "environments and textures" folder).
-    std::string json = SettingsAsJson(settings);
+    // The settings a user sets (with --all the record's every field), then
+    // the pictures the file names, as the module looks for them in its
+    // "environments and textures" folder, in UTF-8.
+    std::string json = all ? SettingsAsJson(settings) : UserSettingsAsJson(settings);
     json.resize(json.rfind('}'));
     while (!json.empty() && (json.back() == '\n' || json.back() == ' ')) json.pop_back();
-    json += ",\n  \"pictures\": {\"environment\": " + JsonString(names.environment) +
-            ", \"texture\": " + JsonString(names.texture) + "}\n}\n";
+    json += ",\n  \"pictures\": {\"environment\": " + JsonString(WindowsNameToUtf8(names.environment)) +
+            ", \"texture\": " + JsonString(WindowsNameToUtf8(names.texture)) + "}\n}\n";
     fputs(json.c_str(), stdout);
     return kExitOk;
 }

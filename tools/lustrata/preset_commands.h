@@ -4,9 +4,9 @@
 
 #include "look_options.h"
 
-// `lustrata preset show FILE`: the record that reading the file over the
-// defaults gives, as JSON.
-int RunPresetShowCommand(const std::string& path);
+// `lustrata preset show FILE`: the settings that reading the file over the
+// defaults gives, as JSON: the user's settings, or with all every field.
+int RunPresetShowCommand(const std::string& path, bool all);
 
 // `lustrata preset write FILE`: a version-31 settings file of the look
 // (defaults, --from JSON, --preset, --set, --environment, --texture). Its

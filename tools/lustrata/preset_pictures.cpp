@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "cli_paths.h"
+#include "code_page.h"
+#include "colour_text.h"
 #include "image_files.h"
 #include "look_options.h"
 #include "module_workspace.h"
@@ -219,7 +221,18 @@ bool ReadPresetJson(const std::string& jsonPath, const std::vector<std::string>&
     std::string environment, texture;
     for (const auto& item : items) {
         const UserSetting* setting = FindUserSetting(item.first);
-        if (setting != nullptr && setting->kind != UserSettingKind::Path) {
+        if (setting != nullptr && setting->kind == UserSettingKind::Colour && item.second.find('[') != 0) {
+            // A colour as `preset show` writes it; a [R, G, B] array holds
+            // the record's 16-bit channels as they stand.
+            uint16_t rgb[3];
+            std::string colourError;
+            if (!ParseColourText(item.second, rgb, &colourError)) {
+                *error = "'" + jsonPath + "': " + item.first + ": " + colourError;
+                return false;
+            }
+            sets.push_back(item.first + "=" + std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) + "," +
+                           std::to_string(rgb[2]));
+        } else if (setting != nullptr && setting->kind != UserSettingKind::Path) {
             sets.push_back(item.first + "=" + CommaList(item.second));
         } else if (item.first == "pictures") {
             std::vector<std::pair<std::string, std::string>> pictures;
@@ -241,6 +254,12 @@ bool ReadPresetJson(const std::string& jsonPath, const std::vector<std::string>&
     look->baseSets = sets;
     for (std::string* name : {&environment, &texture}) {
         if (name->empty()) continue;
+        std::string stored;
+        if (!Utf8NameToWindows(*name, &stored)) {
+            *error = "'" + jsonPath + "' names the picture '" + *name +
+                     "', which a settings file cannot store (its names are in code page 1252); rename it";
+            return false;
+        }
         std::string found;
         for (const std::string& folder : pictureFolders) {
             if (!folder.empty() && Exists(folder + *name)) {

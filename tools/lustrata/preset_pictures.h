@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/settings.h"
+#include "core/settings.h"
 #include "look_options.h"
 
 struct PresetPictureNames {

@@ -14,9 +14,9 @@
 #endif
 
 #include <map>
-#include <set>
 
 #include "cli_errors.h"
+#include "cli_paths.h"
 #include "output_file.h"
 
 namespace {
@@ -98,30 +98,46 @@ int RunRenderCommand(const BatchOptions& batch, RenderFileOptions options) {
         }
         options.input = batch.files[0];
         options.output = batch.files[1];
+        if (options.input != "-" && SameFile(options.input, options.output)) {
+            ReportError("'" + options.output +
+                        "' is the input; a render never writes over its input: give another OUTPUT");
+            return kExitUsage;
+        }
         return RenderFile(options);
     }
-    struct stat st;
-    if (stat(batch.outputDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        ReportError("--output-dir '" + batch.outputDir + "' " +
-                    (errno == ENOENT ? "does not exist" : "is not a folder"));
-        return kExitFailure;
-    }
-    // Every output name first: two inputs must not write one file.
+    // Every output name first: two inputs must not write one file, and no
+    // output may replace an input. Nothing is rendered when one would.
     std::vector<std::string> outputs;
-    std::set<std::string> seen;
-    for (const std::string& input : batch.files) {
+    std::map<std::string, size_t> seen;
+    for (size_t i = 0; i < batch.files.size(); ++i) {
         std::string name, error;
-        if (!BatchOutputName(batch.namePattern, input, &name, &error)) {
+        if (!BatchOutputName(batch.namePattern, batch.files[i], &name, &error)) {
             ReportError(error);
             return kExitUsage;
         }
-        const std::string path = batch.outputDir + (batch.outputDir.back() == '/' ? "" : "/") + name;
-        if (!seen.insert(path).second) {
-            ReportError("two inputs would both be written to '" + path +
+        const std::string path = WithSlash(batch.outputDir) + name;
+        auto found = seen.find(path);
+        if (found != seen.end()) {
+            ReportError("'" + batch.files[found->second] + "' and '" + batch.files[i] +
+                        "' would both be written to '" + path +
                         "'; give --name a pattern that tells them apart");
             return kExitUsage;
         }
+        seen[path] = i;
         outputs.push_back(path);
+    }
+    for (const std::string& output : outputs) {
+        for (const std::string& input : batch.files) {
+            if (input == "-" || !SameFile(input, output)) continue;
+            ReportError("'" + output + "' is the input '" + input +
+                        "'; a render never writes over its inputs: choose another --output-dir or --name");
+            return kExitUsage;
+        }
+    }
+    std::string folderError;
+    if (!MakeFolders(batch.outputDir, &folderError)) {
+        ReportError("--output-dir: " + folderError);
+        return kExitFailure;
     }
     long cores = sysconf(_SC_NPROCESSORS_ONLN);
     const size_t jobs = batch.jobs > 0 ? (size_t)batch.jobs : (size_t)(cores > 0 ? cores : 1);

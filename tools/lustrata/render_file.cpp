@@ -46,6 +46,8 @@ int RenderFile(const RenderFileOptions& options) {
         ready = ChooseSelection(options.mask, in, &mask, &error);
     }
     maskPicture = Picture();
+    // Told once the output is written, so that a failure stays one line.
+    const std::string note = ready ? WholeImageNote(options.mask, in, options.input) : "";
     if (ready) FitLookToSelection(options.look, mask, in.width, in.height, &settings);
     if (!ready) {
         ReportError(error);
@@ -66,5 +68,6 @@ int RenderFile(const RenderFileOptions& options) {
         ReportError(error);
         return gInterrupted ? kExitInterrupted : kExitFailure;
     }
+    if (!note.empty()) ReportNote(note);
     return kExitOk;
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "dialog/light_angles.h"
-#include "host/globals.h"
+#include "core/globals.h"
 
 namespace {
 

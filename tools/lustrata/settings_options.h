@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "host/settings.h"
+#include "core/settings.h"
 
 // Applies one `NAME=VALUE` to any field, with only the field type's limits.
 // On a bad name or value returns false and sets *error to one line that

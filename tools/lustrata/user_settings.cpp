@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <strings.h>
 
+#include "cli_names.h"
+#include "colour_text.h"
 #include "settings_options.h"
 
 namespace {
@@ -56,7 +58,7 @@ const UserSetting kSettings[] = {
     {"iridescence", K::Integer, 0, 100, "strength of the interference film's tint", nullptr},
     {"iriColors", K::Integer, 0, 100, "thickness of the interference film, which picks its colours", nullptr},
     {"tarnish", K::Integer, 0, 100, "amount of tarnish on the surface", nullptr},
-    {"tarnishColor", K::Colour, 0, 0, "colour of the tarnish, R,G,B 0..65535", nullptr},
+    {"tarnishColor", K::Colour, 0, 0, "colour of the tarnish", nullptr},
     {"texturePreset", K::Integer, 1, 13, "texture of the surface", kTextureNames},
     {"textureAmount", K::Integer, -100, 100, "depth and sign of the texture relief", nullptr},
     {"textureScale", K::Integer, 0, 100,
@@ -69,9 +71,9 @@ const UserSetting kSettings[] = {
      kBlendNames},
     {"light1Direction", K::Direction, 0, 0, "direction of light 1, x right, y down, z towards the viewer",
      nullptr},
-    {"light1Color", K::Colour, 0, 0, "colour of light 1, R,G,B 0..65535", nullptr},
+    {"light1Color", K::Colour, 0, 0, "colour of light 1", nullptr},
     {"light2Direction", K::Direction, 0, 0, "direction of light 2", nullptr},
-    {"light2Color", K::Colour, 0, 0, "colour of light 2, R,G,B 0..65535", nullptr},
+    {"light2Color", K::Colour, 0, 0, "colour of light 2", nullptr},
     {"environmentTurns", K::Integer, 0, 3, "quarter turns of the environment picture", kTurnNames},
     {"environmentPath", K::Path, 0, 0, "environment picture file (or --environment)", nullptr},
     {"texturePath", K::Path, 0, 0, "texture picture file, used with texturePreset 13 (or --texture)",
@@ -90,12 +92,29 @@ bool ParseWholeNumber(const std::string& text, long long* out) {
     return true;
 }
 
-// A blend mode's number for its name (any case), or 0.
-int BlendModeByName(const std::string& name) {
-    for (int k = 0; k < 12; ++k) {
-        if (strcasecmp(name.c_str(), kBlendNames[k]) == 0) return k + 1;
+// A choice's number for its name, or min - 1: the name as shown in any
+// case, else folded (spaces, hyphens and commas alike), else the shown
+// name's words before a bracket ("flat" for "flat (no texture)").
+long ChoiceByName(const UserSetting& setting, const std::string& name) {
+    const long count = setting.max - setting.min + 1;
+    for (long k = 0; k < count; ++k) {
+        if (strcasecmp(name.c_str(), setting.choices[k]) == 0) return setting.min + k;
     }
-    return 0;
+    const std::string folded = FoldedName(name);
+    for (long k = 0; k < count; ++k) {
+        const std::string shown = setting.choices[k];
+        if (folded == FoldedName(shown) || folded == FoldedName(shown.substr(0, shown.find(" (")))) {
+            return setting.min + k;
+        }
+    }
+    return setting.min - 1;
+}
+
+std::string ChoiceList(const UserSetting& setting) {
+    std::string list;
+    for (long k = 0; k <= setting.max - setting.min; ++k)
+        list += (k == 0 ? "" : ", ") + std::string(setting.choices[k]);
+    return list;
 }
 
 bool CheckDirection(const FilterSettings& s, const UserSetting& setting) {
@@ -134,7 +153,7 @@ std::string UserSettingRange(const UserSetting& setting) {
         case K::Direction:
             return "x,y,z with x*x + y*y <= 1, z -1..1";
         case K::Colour:
-            return "R,G,B each 0..65535";
+            return "#RRGGBB or R,G,B each 0..255 (16bit:R,G,B exact)";
         case K::Path:
             return "a picture file";
     }
@@ -164,16 +183,14 @@ bool ApplySettingOption(FilterSettings* s, const std::string& nameEqualsValue, s
     const std::string range = UserSettingRange(*setting);
     if (setting->kind == K::Integer) {
         long long v = 0;
-        if (setting->choices == kBlendNames && !ParseWholeNumber(value, &v)) {
-            const int mode = BlendModeByName(value);
-            if (mode == 0) {
-                *error = "unknown blend mode '" + value +
-                         "': expected 1..12 or one of normal, procedural +, " +
-                         "procedural -, difference, lighten, darken, add, subtract, multiply, screen, " +
-                         "tarnish, caustic";
+        if (setting->choices != nullptr && !ParseWholeNumber(value, &v)) {
+            const long choice = ChoiceByName(*setting, value);
+            if (choice < setting->min) {
+                *error = "unknown " + name + " '" + value + "': expected " + range + " or one of " +
+                         ChoiceList(*setting);
                 return false;
             }
-            value = std::to_string(mode);
+            value = std::to_string(choice);
         }
         if (!ParseWholeNumber(value, &v)) {
             *error = "bad value '" + value + "' for setting '" + name + "': expected a whole number " + range;
@@ -183,6 +200,15 @@ bool ApplySettingOption(FilterSettings* s, const std::string& nameEqualsValue, s
             *error = "setting '" + name + "' takes " + range + ", not " + value;
             return false;
         }
+    }
+    if (setting->kind == K::Colour) {
+        uint16_t rgb[3];
+        std::string colourError;
+        if (!ParseColourText(value, rgb, &colourError)) {
+            *error = "bad value '" + value + "' for setting '" + name + "': " + colourError;
+            return false;
+        }
+        value = std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) + "," + std::to_string(rgb[2]);
     }
     FilterSettings t = *s;
     std::string rawError;
@@ -196,4 +222,26 @@ bool ApplySettingOption(FilterSettings* s, const std::string& nameEqualsValue, s
     }
     *s = t;
     return true;
+}
+
+std::string UserSettingsAsJson(const FilterSettings& s) {
+    std::string out = "{\n";
+    bool first = true;
+    for (const UserSetting& setting : kSettings) {
+        if (setting.kind == K::Path) continue;
+        out += first ? "  " : ",\n  ";
+        first = false;
+        out += JsonString(setting.name) + ": ";
+        if (setting.kind == K::Colour) {
+            const std::string name = setting.name;
+            const uint16* c = name == "light1Color"   ? s.light1Color
+                              : name == "light2Color" ? s.light2Color
+                                                      : s.tarnishColor;
+            const uint16_t rgb[3] = {c[0], c[1], c[2]};
+            out += JsonString(ColourText(rgb));
+        } else {
+            out += FieldValueAsJson(s, setting.name);
+        }
+    }
+    return out + "\n}\n";
 }

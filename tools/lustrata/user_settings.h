@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "host/settings.h"
+#include "core/settings.h"
 
 // How a setting's value is written.
 enum class UserSettingKind {
@@ -40,3 +40,8 @@ std::string UserSettingNames();
 
 // The range of a setting as text, e.g. "2..100" or "x,y,z with x*x + y*y <= 1".
 std::string UserSettingRange(const UserSetting& setting);
+
+// The user settings of the record as a JSON object, in the table's order:
+// numbers, directions as [x, y, z], colours as "#RRGGBB" (or
+// "#RRRRGGGGBBBB" when a channel is not a multiple of 256).
+std::string UserSettingsAsJson(const FilterSettings& s);

@@ -146,9 +146,10 @@ bool BlendPicture(int mode, IconPicture* out, std::string* error) {
     // A wavy profile with tarnish, glass and caustic light, and a warm second
     // light, so that the tarnish and caustic modes have something to show.
     FilterSettings s;
-    if (!PictureSettings({"blendMode=" + std::to_string(mode), "shape=13", "radius=40", "height=50",
-                          "tarnish=100", "glassiness=100", "caustic=100", "light2Color=65535,52000,30000"},
-                         &s, error)) {
+    if (!PictureSettings(
+            {"blendMode=" + std::to_string(mode), "shape=13", "radius=40", "height=50", "tarnish=100",
+             "glassiness=100", "caustic=100", "light2Color=16bit:65535,52000,30000"},
+            &s, error)) {
         return false;
     }
     return RenderDisc(BlendSample(), s, 40.5, out, error);

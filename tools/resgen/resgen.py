@@ -51,8 +51,11 @@ def cstring(text):
 
 
 def pipl_property(key, data):
+    """One property: vendor, key, id, length, data. The stored length counts
+    the zero padding to a multiple of four, as hosts step from one property
+    to the next by it."""
     padded = data + b"\0" * (-len(data) % 4)
-    return struct.pack("<IIiI", fourcc("8BIM"), fourcc(key), 0, len(data)) + padded
+    return struct.pack("<IIiI", fourcc("8BIM"), fourcc(key), 0, len(padded)) + padded
 
 
 # Filter case handling values of the interface.

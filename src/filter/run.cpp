@@ -16,11 +16,11 @@
 #include "../shading/render_setup.h"
 #include "../surface/edge_stamping.h"
 #include "../surface/row_passes.h"
-#include "own_memory.h"
-#include "random.h"
-#include "run_workers.h"
+#include "../core/own_memory.h"
+#include "../core/random.h"
+#include "../core/run_workers.h"
 #include "script_params.h"
-#include "settings.h"
+#include "../core/settings.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "settings.h"
+#include "../core/settings.h"
 
 #include <string.h>
 
 #include "../dialog/light_angles.h"
 #include "../persistence/settings_file.h"
-#include "globals.h"
-#include "handles.h"
+#include "../core/globals.h"
+#include "../core/handles.h"
 
 float DefaultLightComponent() {
     // The float 1/sqrt(2) times 0.6, computed in double, stored as float.

@@ -5,9 +5,9 @@
 #include "../dialog/dialogs.h"
 #include "script_params.h"
 #include "../platform/clock.h"
-#include "handles.h"
+#include "../core/handles.h"
 #include "run.h"
-#include "settings.h"
+#include "../core/settings.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // travel in the descriptor; the look settings do not.
 #include "script_params.h"
 
-#include "handles.h"
-#include "settings.h"
+#include "../core/handles.h"
+#include "../core/settings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The module's one exported entry point and the global block it obtains.
 #pragma once
-#include "globals.h"
+#include "../core/globals.h"
 
 #if defined(_WIN32) && defined(LUSTRATA_BUILDING_DLL)
 #define LUSTRATA_EXPORT __declspec(dllexport)

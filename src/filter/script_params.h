@@ -1,6 +1,6 @@
 // Scripting parameters exchanged with hosts that record and replay actions.
 #pragma once
-#include "globals.h"
+#include "../core/globals.h"
 
 void ReadScriptParameters(FilterGlobals* g);
 void WriteScriptParameters(FilterGlobals* g);

@@ -1,7 +1,7 @@
 // The filter run: memory plan, working buffers, row windows and the loop that
 // exchanges rows with the host.
 #pragma once
-#include "globals.h"
+#include "../core/globals.h"
 
 // The run's result code when a working buffer could not be had.
 const int16 kBuffersRefusedCode = 3;
