@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/random.h"
+#include "look_fit.h"
 #include "look_options.h"
 #include "look_table.h"
 #include "module_workspace.h"
@@ -298,6 +299,12 @@ void OnLook(GtkComboBox* combo, gpointer data) {
         ShowError(d, error);
         return;
     }
+    // The look's bevel fits the selection, as when a script names the look.
+    LayerPixels layer;
+    std::vector<uint8_t> mask;
+    ReadTargetPart(d->target, 0, 0, gimp_drawable_width(d->target.drawable),
+                   gimp_drawable_height(d->target.drawable), &layer, &mask);
+    FitLookToSelection(look, mask, layer.width, layer.height, &s);
     ReplaceSettings(d, s);
 }
 
@@ -559,11 +566,11 @@ bool RunLustrataDialog(const DrawableTarget& target, FilterSettings* s) {
     gtk_container_set_border_width(GTK_CONTAINER(main), 12);
     gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(d->dialog))), main, TRUE, TRUE, 0);
 
-    GtkWidget* previewColumn = gtk_vbox_new(FALSE, 6);
+    GtkWidget* previewColumn = gtk_vbox_new(FALSE, 8);
     gtk_box_pack_start(GTK_BOX(main), previewColumn, TRUE, TRUE, 0);
     d->preview = gimp_drawable_preview_new_from_drawable_id(target.drawable);
-    gtk_widget_set_size_request(d->preview, 420, 460);
-    gtk_box_pack_start(GTK_BOX(previewColumn), d->preview, TRUE, TRUE, 0);
+    gtk_widget_set_size_request(d->preview, 430, 400);
+    gtk_box_pack_start(GTK_BOX(previewColumn), d->preview, FALSE, FALSE, 0);
     g_signal_connect(d->preview, "invalidated", G_CALLBACK(OnInvalidated), d);
 
     // The looks and presets: where a look starts.
