@@ -181,6 +181,8 @@ def main():
             mask_args = ["--mask", mask_path]
         elif channels in (2, 4):
             layer_mask = bytes(pixels[i * channels + channels - 1] for i in range(W * H))
+        else:
+            mask_args = ["--mask", "none"]
         cli_out = os.path.join(WORK, name + "-cli.png")
         if mode == "RUN-WITH-LAST-VALS":
             look_args = ["--preset", cached_preset]
