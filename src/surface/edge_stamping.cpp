@@ -235,26 +235,75 @@ void AddPair(FilterGlobals* g, StampJob* job, int32 y, EdgePair pair) {
     if (job->count == job->capacity) PlaceBatch(g, job);
 }
 
+// One row of the selection as MaskValue reads it: the host's mask row,
+// or one value for every column (255 without a mask, 0 outside the image).
+struct CoverageRow {
+    const uint8* cells;
+    int32 value;
+};
+
+CoverageRow RowCoverage(const FilterGlobals* g, int32 y) {
+    if (y < 0 || y > g->lastRow) return {nullptr, 0};
+    const FilterRecord* record = g->filterRecord;
+    if (!record->haveMask) return {nullptr, 255};
+    return {(const uint8*)record->maskData + (y - g->maskTop) * record->maskRowBytes, 0};
+}
+
+int32 CoverageAt(const CoverageRow& row, int32 x, int32 last) {
+    if (x < 0 || x > last) return 0;
+    return row.cells != nullptr ? row.cells[x] : row.value;
+}
+
+// Sixteen coverages from x on, or zeros for a row without cells of value 0.
+__m128i Coverages16(const CoverageRow& row, int32 x) {
+    return row.cells != nullptr ? _mm_loadu_si128((const __m128i*)(row.cells + x)) : _mm_setzero_si128();
+}
+
+// True when pixels x .. x + 15 of a row with cells give no edge pair:
+// all of them are selected, or they, their neighbours along the row and
+// the pixels above and below them are all unselected.
+bool NoPairsIn16(const CoverageRow& above, const CoverageRow& here, const CoverageRow& below, int32 x) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i h = _mm_loadu_si128((const __m128i*)(here.cells + x));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(h, zero)) == 0) return true;
+    __m128i any = _mm_or_si128(h, _mm_loadu_si128((const __m128i*)(here.cells + x - 1)));
+    any = _mm_or_si128(any, _mm_loadu_si128((const __m128i*)(here.cells + x + 1)));
+    any = _mm_or_si128(any, Coverages16(above, x));
+    any = _mm_or_si128(any, Coverages16(below, x));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF;
+}
+
 // Gathers the stamps of image row y into job, placing them whenever it fills.
 void GatherRow(FilterGlobals* g, const uint16* cone, StampJob* job, int32 y) {
     int32 r = g->radiusPx;
     int32 width = g->renderWidth;
+    const int32 last = g->lastColumn;
+    const CoverageRow above = RowCoverage(g, y - 1), row = RowCoverage(g, y), below = RowCoverage(g, y + 1);
+    // Rows of a mask are read sixteen pixels at a time where nothing happens.
+    const bool quick = row.cells != nullptr && (above.cells != nullptr || above.value == 0) &&
+                       (below.cells != nullptr || below.value == 0);
     // Coverages of x - 1, x and x + 1 along the row, shifted one step per x.
     int32 left = 0;
-    int32 here = MaskValue(g, -1, y);
+    int32 here = CoverageAt(row, -1, last);
     for (int32 x = -1; x <= width; x++) {
-        int32 right = MaskValue(g, x + 1, y);
+        if (quick && x >= 1 && x + 16 <= last && NoPairsIn16(above, row, below, x)) {
+            left = row.cells[x + 15];
+            here = row.cells[x + 16];
+            x += 15;
+            continue;
+        }
+        int32 right = CoverageAt(row, x + 1, last);
         if (here == 0) {
-            int32 above = MaskValue(g, x, y - 1);
-            int32 below = MaskValue(g, x, y + 1);
-            if (!job->spansFound && (left != 0 || right != 0 || above != 0 || below != 0)) {
+            int32 up = CoverageAt(above, x, last);
+            int32 down = CoverageAt(below, x, last);
+            if (!job->spansFound && (left != 0 || right != 0 || up != 0 || down != 0)) {
                 FindConeSpans(g, cone, job);
                 job->spansFound = true;
             }
             if (left != 0) AddPair(g, job, y, {x - r, y - r + 1, kNeighbourLeft, 255 - left});
             if (right != 0) AddPair(g, job, y, {x - r + 1, y - r + 1, kNeighbourRight, right});
-            if (above != 0) AddPair(g, job, y, {x - r + 1, y - r, kNeighbourAbove, 255 - above});
-            if (below != 0) AddPair(g, job, y, {x - r + 1, y - r + 1, kNeighbourBelow, below});
+            if (up != 0) AddPair(g, job, y, {x - r + 1, y - r, kNeighbourAbove, 255 - up});
+            if (down != 0) AddPair(g, job, y, {x - r + 1, y - r + 1, kNeighbourBelow, down});
         }
         left = here;
         here = right;
