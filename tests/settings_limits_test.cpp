@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/light_angles.h"
+#include "shading/light_angles.h"
 #include "golden/golden_cases.h"
 #include "golden/golden_runner.h"
 #include "filter/entry.h"
