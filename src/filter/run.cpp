@@ -19,6 +19,7 @@
 #include "../core/own_memory.h"
 #include "../core/random.h"
 #include "../core/run_workers.h"
+#include "run_pictures.h"
 #include "script_params.h"
 #include "../core/settings.h"
 #include "settings_start.h"

@@ -4,6 +4,7 @@
 
 #include "../core/handles.h"
 #include "../core/settings.h"
+#include "../dialog/settings_loading.h"
 #include "../persistence/settings_file.h"
 #include "../shading/light_angles.h"
 

@@ -10,6 +10,7 @@
 #include "cli_paths.h"
 #include "look_table.h"
 #include "module_workspace.h"
+#include "dialog/settings_loading.h"
 #include "persistence/settings_file.h"
 #include "platform/message_box.h"
 #include "platform/remembered_store.h"
