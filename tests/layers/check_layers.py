@@ -122,8 +122,10 @@ def self_test(files):
     caught = faults(planted)
     ok = ok and any("rects.cpp: includes src/filter/run.h" in f for f in caught)
     planted = dict(files)
-    planted["src/core/planted_a.h"] = '#include "planted_b.h"\n'
-    planted["src/core/planted_b.cpp"] = '#include "planted_a.h"\n'
+    planted["src/core/planted_a.h"] = ""
+    planted["src/core/planted_b.h"] = ""
+    planted["src/core/planted_a.cpp"] = '#include "planted_a.h"\n#include "planted_b.h"\n'
+    planted["src/core/planted_b_win32.cpp"] = '#include "planted_b.h"\n#include "planted_a.h"\n'
     caught = faults(planted)
     ok = ok and any("planted_a and src/core/planted_b: use each other" in f for f in caught)
     print("self-test: " + ("both plants caught" if ok else "FAILED"))
