@@ -2,6 +2,11 @@
 // damaged or hostile headers are refused.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
@@ -298,4 +303,102 @@ TEST(BitmapDecoder, PngAndJpegPictures) {
     EXPECT_EQ(DecodePicture(jpeg.data(), jpeg.size()), nullptr);
 }
 
+// PNG chunks around a zlib stream: a grey picture of width x height.
+std::vector<uint8> PngAround(uint32 width, uint32 height, const std::vector<uint8>& zlibStream) {
+    std::vector<uint8> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&](const char* kind, const std::vector<uint8>& body) {
+        std::vector<uint8> typed(kind, kind + 4);
+        typed.insert(typed.end(), body.begin(), body.end());
+        const uint32 length = (uint32)body.size(), crc = stbiw__crc32(typed.data(), (int)typed.size());
+        for (int k = 3; k >= 0; --k) png.push_back((uint8)(length >> (8 * k)));
+        png.insert(png.end(), typed.begin(), typed.end());
+        for (int k = 3; k >= 0; --k) png.push_back((uint8)(crc >> (8 * k)));
+    };
+    std::vector<uint8> header;
+    for (uint32 v : {width, height})
+        for (int k = 3; k >= 0; --k) header.push_back((uint8)(v >> (8 * k)));
+    header.insert(header.end(), {8, 0, 0, 0, 0});
+    chunk("IHDR", header);
+    chunk("IDAT", zlibStream);
+    chunk("IEND", {});
+    return png;
+}
+
+std::vector<uint8> Deflated(const std::vector<uint8>& raw) {
+    int length = 0;
+    uint8* z = stbi_zlib_compress((uint8*)raw.data(), (int)raw.size(), &length, 8);
+    std::vector<uint8> out(z, z + length);
+    STBIW_FREE(z);
+    return out;
+}
+
+// Pictures whose data cannot be what their header claims are refused before
+// the decoder allocates or inflates for them: a PNG whose image data inflates
+// to far more than its rows (a decompression bomb), PNGs and JPEGs that claim
+// more pixels than their data can fill (comments do not count), and a JPEG
+// of more scans than any picture needs.
+TEST(BitmapDecoder, PicturesAreHeldToWhatTheirDataHolds) {
+    // 16 x 16 grey: 16 rows of a filter byte and 16 samples.
+    std::vector<uint8> rows(16 * 17, 0);
+    for (size_t k = 0; k < rows.size(); ++k) rows[k] = k % 17 == 0 ? 0 : (uint8)(k * 3);
+    std::vector<uint8> good = PngAround(16, 16, Deflated(rows));
+    Canvas* picture = DecodePicture(good.data(), good.size());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width, 16);
+    DeleteCanvas(picture);
+
+    // The same rows followed by 16 MB of zeros in the stream.
+    std::vector<uint8> bomb(rows);
+    bomb.resize(16u << 20, 0);
+    std::vector<uint8> bombPng = PngAround(16, 16, Deflated(bomb));
+    EXPECT_LT(bombPng.size(), 256u << 10);
+    EXPECT_EQ(DecodePicture(bombPng.data(), bombPng.size()), nullptr);
+
+    // 30000 x 1000 claimed from the 16 x 16 picture's data.
+    std::vector<uint8> claims = PngAround(30000, 1000, Deflated(rows));
+    EXPECT_EQ(DecodePicture(claims.data(), claims.size()), nullptr);
+
+    // A JPEG whose frame claims 5000 x 5000 pixels, padded with comments.
+    uint8 flat[16 * 16];
+    memset(flat, 120, sizeof flat);
+    std::vector<uint8> jpeg;
+    ASSERT_NE(stbi_write_jpg_to_func(AppendBytes, &jpeg, 16, 16, 1, flat, 90), 0);
+    picture = DecodePicture(jpeg.data(), jpeg.size());
+    ASSERT_NE(picture, nullptr);
+    DeleteCanvas(picture);
+    std::vector<uint8> padded(jpeg.begin(), jpeg.begin() + 2);
+    for (int k = 0; k < 400; ++k) {
+        padded.insert(padded.end(), {0xFF, 0xFE, 0xFF, 0xFF});
+        padded.resize(padded.size() + 0xFFFD, 'c');
+    }
+    padded.insert(padded.end(), jpeg.begin() + 2, jpeg.end());
+    for (size_t k = 0; k + 9 < padded.size(); ++k) {
+        if (padded[k] == 0xFF && padded[k + 1] == 0xC0) {
+            padded[k + 5] = 5000 >> 8;
+            padded[k + 6] = 5000 & 255;
+            padded[k + 7] = 5000 >> 8;
+            padded[k + 8] = 5000 & 255;
+            break;
+        }
+    }
+    EXPECT_GT(padded.size(), 25u << 20);
+    EXPECT_EQ(DecodePicture(padded.data(), padded.size()), nullptr);
+
+    // The picture's scan repeated 101 times.
+    size_t scan = 0;
+    for (size_t k = 0; k + 1 < jpeg.size(); ++k)
+        if (jpeg[k] == 0xFF && jpeg[k + 1] == 0xDA) scan = k;
+    std::vector<uint8> scans(jpeg.begin(), jpeg.begin() + (long)scan);
+    for (int k = 0; k < 101; ++k) scans.insert(scans.end(), jpeg.begin() + (long)scan, jpeg.end() - 2);
+    scans.insert(scans.end(), {0xFF, 0xD9});
+    EXPECT_EQ(DecodePicture(scans.data(), scans.size()), nullptr);
+
+    // Entropy-coded data that ends inside a code takes more bits than it
+    // has; the refill after it stops instead of shifting by 32 or more (the
+    // sanitizer build ends the test on such a shift).
+    std::ifstream in(std::string(LUSTRATA_TEST_DATA) + "/hostile/bits-overrun.jpg", std::ios::binary);
+    std::vector<uint8> overrun((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(overrun.size(), 1000u);
+    EXPECT_EQ(DecodePicture(overrun.data(), overrun.size()), nullptr);
+}
 }  // namespace

@@ -270,13 +270,19 @@ bool DecodeRunLengths(const DibLayout& d, const uint8* data, Canvas* c) {
     return true;
 }
 
-Canvas* DecodeDibWithOffset(const uint8* dib, size_t size, int64_t pixelOffset, int64_t maxPixels) {
+Canvas* DecodeDibWithOffset(const uint8* dib, size_t size, int64_t pixelOffset, int64_t maxPixels,
+                            bool* outOfMemory) {
+    if (outOfMemory != nullptr) *outOfMemory = false;
     if (dib == nullptr) return nullptr;
     DibLayout* d = (DibLayout*)malloc(sizeof(DibLayout));
-    if (d == nullptr) return nullptr;
+    if (d == nullptr) {
+        if (outOfMemory != nullptr) *outOfMemory = true;
+        return nullptr;
+    }
     Canvas* c = nullptr;
     if (ReadDibLayout(dib, size, pixelOffset, maxPixels, d)) {
         c = NewCanvas(d->width, d->height);
+        if (c == nullptr && outOfMemory != nullptr) *outOfMemory = true;
         if (c != nullptr) {
             const uint8* pixels = dib + d->pixelOffset;
             bool ok = (d->compression == kBiRle8 || d->compression == kBiRle4)
@@ -295,15 +301,16 @@ Canvas* DecodeDibWithOffset(const uint8* dib, size_t size, int64_t pixelOffset, 
 }  // namespace
 
 Canvas* DecodeDib(const uint8* data, size_t size) {
-    return DecodeDibWithOffset(data, size, -1, kMaxPicturePixels);
+    return DecodeDibWithOffset(data, size, -1, kMaxPicturePixels, nullptr);
 }
 
-Canvas* DecodeBitmapFile(const uint8* data, size_t size, int64_t maxPixels) {
+Canvas* DecodeBitmapFile(const uint8* data, size_t size, int64_t maxPixels, bool* outOfMemory) {
+    if (outOfMemory != nullptr) *outOfMemory = false;
     if (data == nullptr || size < kFileHeaderSize + 4 || data[0] != 'B' || data[1] != 'M') return nullptr;
     const uint64_t offBits = Read32(data + 10);
     if (offBits < kFileHeaderSize) return nullptr;
     return DecodeDibWithOffset(data + kFileHeaderSize, size - kFileHeaderSize,
-                               (int64_t)(offBits - kFileHeaderSize), maxPixels);
+                               (int64_t)(offBits - kFileHeaderSize), maxPixels, outOfMemory);
 }
 
 Canvas* DecodePicture(const uint8* data, size_t size) {

@@ -20,8 +20,9 @@ enum {
 Canvas* DecodePicture(const uint8* data, size_t size);
 
 // Decodes a bitmap file ("BM") of at most maxPixels pixels (at most
-// kMaxPictureSide a side). Returns a new canvas, or null.
-Canvas* DecodeBitmapFile(const uint8* data, size_t size, int64_t maxPixels);
+// kMaxPictureSide a side). Returns a new canvas, or null; *outOfMemory,
+// when given, tells whether null means that memory was refused.
+Canvas* DecodeBitmapFile(const uint8* data, size_t size, int64_t maxPixels, bool* outOfMemory = nullptr);
 
 // Decodes a DIB that starts at its info header (the colour table and the
 // pixels follow it directly). Returns a new canvas, or null.

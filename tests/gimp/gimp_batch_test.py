@@ -4,7 +4,8 @@ plug-in-lustrata on PNG files (RGB, RGBA and grey; with and without a
 selection; a look, a preset, a layer offset, the last values) give, inside
 the fully selected area, the bytes `lustrata render` gives for the same
 image, selection, settings and seed, and leave every other pixel as it was.
-A selection beside the layer is refused with a message and changes nothing.
+A selection beside the layer is refused with a message and changes nothing;
+so is an indexed image.
 
 Usage: gimp_batch_test.py LUSTRATA PLUGIN_DIR LOOKS_DIR WORK_DIR"""
 import json
@@ -82,7 +83,7 @@ def plugin_call(table, overrides, look="", preset="", seed=1, mode="RUN-NONINTER
         if kind == "integer":
             parts.append(str(value if value is not None else entry["default"]))
         elif kind == "colour":
-            rgb = value if value is not None else [c // 257 for c in entry["default"]]
+            rgb = value if value is not None else [(c + 128) // 257 for c in entry["default"]]
             parts.append("(list %d %d %d)" % tuple(rgb))
         else:
             parts.append(scheme_string(value or ""))
@@ -134,7 +135,7 @@ def main():
     cases = [
         ("rgb-whole", "rgb", None, None, {}, "", "", 1, "RUN-NONINTERACTIVE"),
         ("rgb-soft-selection", "rgb", (46, 36, 28, 9), None, tweaks, "", "", 1, "RUN-NONINTERACTIVE"),
-        ("rgba-alpha-selects-look", "rgba", None, None, {}, "gold", "", 1, "RUN-NONINTERACTIVE"),
+        ("rgba-alpha-selects-look", "rgba", None, None, {}, "tarnished-metal", "", 1, "RUN-NONINTERACTIVE"),
         ("grey-selection-preset", "grey", (40, 30, 30, 6), None, {"radius": 20}, "", preset, 7,
          "RUN-NONINTERACTIVE"),
         ("rgb-offset-partial", "rgb", (90, 50, 34, 5), (20, 10), {"texturePreset": 9}, "", "", 3,
@@ -180,6 +181,8 @@ def main():
             mask_args = ["--mask", mask_path]
         elif channels in (2, 4):
             layer_mask = bytes(pixels[i * channels + channels - 1] for i in range(W * H))
+        else:
+            mask_args = ["--mask", "none"]
         cli_out = os.path.join(WORK, name + "-cli.png")
         if mode == "RUN-WITH-LAST-VALS":
             look_args = ["--preset", cached_preset]
@@ -196,6 +199,12 @@ def main():
             subprocess.run(cli[:-1] + ["--no-automask", raw_out], check=True, env=cli_env)
         expected[name] = (out, cli_out, raw_out, channels, pixels, layer_mask)
 
+    # Indexed images are not offered the filter; a script that calls it on one is refused.
+    commands.append('(let* ((img (car (file-png-load RUN-NONINTERACTIVE %s "in"))) '
+                    "(d (car (gimp-image-get-active-layer img)))) "
+                    '(gimp-image-convert-indexed img CONVERT-DITHER-NONE CONVERT-PALETTE-GENERATE 16 FALSE FALSE "") '
+                    '(gimp-message (if (catch #f %s #t) "lustrata-indexed-ran" "lustrata-indexed-refused")) '
+                    "(gimp-image-delete img))" % (scheme_string(inputs["rgb"][0]), plugin_call(table, {})))
     output = run_batch(gimp, env, commands)
     if "batch command executed successfully" not in output:
         fail("the Script-Fu batch failed:\n" + output)
@@ -203,6 +212,8 @@ def main():
     refused = output.count("lustrata-refused")
     if ran != len(cases) - 1 or refused != 1:
         fail("expected %d runs and 1 refusal, GIMP said:\n%s" % (len(cases) - 1, output))
+    if "lustrata-indexed-refused" not in output or "RGB and greyscale layers only" not in output:
+        fail("an indexed image was not refused with a clear message:\n" + output)
     if "does not cover any part of the layer" not in output:
         fail("the refusal of a selection beside the layer gave no clear message:\n" + output)
 

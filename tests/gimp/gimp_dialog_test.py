@@ -3,10 +3,12 @@
 calls plug-in-lustrata interactively; the test finds the dialog, changes the
 radius from the keyboard, sees the preview redrawn with new pixels (the
 plug-in's trace), presses OK, and checks that the layer GIMP saved is what
-`lustrata render --set radius=40` gives. With --screenshots DIR it leaves
-the dialog's screenshots there; with --image FILE it uses that picture.
+`lustrata render --set radius=40` gives, and that repeating the filter with
+the last values in the same session gives it again. With --screenshots DIR it leaves
+the dialog's screenshots there; with --image FILE it uses that picture; with
+--bench N it also times N slider changes (scripts/bench-gimp-preview.sh).
 
-Usage: gimp_dialog_test.py LUSTRATA PLUGIN_DIR WORK_DIR [--image FILE] [--screenshots DIR]"""
+Usage: gimp_dialog_test.py LUSTRATA PLUGIN_DIR WORK_DIR [--image FILE] [--screenshots DIR] [--bench N]"""
 import os
 import shutil
 import subprocess
@@ -51,6 +53,7 @@ def main():
                                                                  "examples", "photo.png")))
     trace = os.path.join(WORK, "trace.txt")
     out = os.path.join(WORK, "dialog-gimp.png")
+    repeated = os.path.join(WORK, "repeated-gimp.png")
     env["LUSTRATA_GIMP_TRACE"] = trace
     display = free_display()
     env["DISPLAY"] = ":%d" % display
@@ -67,15 +70,22 @@ def main():
             if entry["type"] == "integer":
                 args.append(str(entry["default"]))
             elif entry["type"] == "colour":
-                args.append("(list %d %d %d)" % tuple(c // 257 for c in entry["default"]))
+                args.append("(list %d %d %d)" % tuple((c + 128) // 257 for c in entry["default"]))
             else:
                 args.append('""')
         script = ('(let* ((img (car (file-png-load RUN-NONINTERACTIVE %s "in"))) '
                   "(d (car (gimp-image-get-active-layer img)))) "
                   '(plug-in-lustrata RUN-INTERACTIVE img d %s "" "" 1) '
                   '(file-png-save2 RUN-NONINTERACTIVE img d %s "out" 0 9 0 0 0 0 0 0 1) '
-                  "(gimp-image-delete img) (gimp-quit 0))" % (scheme_string(image), " ".join(args),
-                                                              scheme_string(out)))
+                  "(gimp-image-delete img) "
+                  # The same session repeats the filter with the last values.
+                  '(let* ((img (car (file-png-load RUN-NONINTERACTIVE %s "in"))) '
+                  "(d (car (gimp-image-get-active-layer img)))) "
+                  '(plug-in-lustrata RUN-WITH-LAST-VALS img d %s "" "" 1) '
+                  '(file-png-save2 RUN-NONINTERACTIVE img d %s "out" 0 9 0 0 0 0 0 0 1) '
+                  "(gimp-image-delete img)) (gimp-quit 0))" %
+                  (scheme_string(image), " ".join(args), scheme_string(out), scheme_string(image),
+                   " ".join(args), scheme_string(repeated)))
         log = open(os.path.join(WORK, "gimp.log"), "w")
         gimp_process = subprocess.Popen([gimp, "-d", "-f", "--no-shm", "-b", script], env=env, stdout=log,
                                         stderr=subprocess.STDOUT)
@@ -86,7 +96,7 @@ def main():
 
         def screenshot(name):
             path = os.path.join(WORK, name)
-            subprocess.run(["import", "-window", "root", path], env=env, check=True)
+            subprocess.run(["import", "-window", window[0], path], env=env, check=True)
             return path
 
         def previews():
@@ -106,6 +116,24 @@ def main():
         xdotool("mousemove", "800", "500")
         xdotool("windowfocus", window[0])
         time.sleep(0.3)
+
+        def next_preview(action, what):
+            count = len(previews())
+            action()
+            if not wait_for(lambda: len(previews()) > count, 30):
+                fail("%s did not redraw the preview" % what)
+            time.sleep(0.5)
+            return previews()[-1]
+
+        # The first look of the menu, then Reset back to the defaults.
+        look = next_preview(lambda: (xdotool("key", "alt+l"), time.sleep(0.2), xdotool("key", "Down")),
+                            "choosing a look")
+        if look[1] == first[1]:
+            fail("choosing a look did not change the preview")
+        shots.append(screenshot("dialog-look.png"))
+        reset = next_preview(lambda: xdotool("key", "alt+r"), "Reset")
+        if reset[1] != first[1]:
+            fail("Reset did not bring back the defaults' preview")
         xdotool("key", "alt+i")
         time.sleep(0.2)
         xdotool("key", "ctrl+a")
@@ -119,6 +147,27 @@ def main():
         if second[1] == first[1]:
             fail("the preview did not change with the radius")
         print("preview redrawn %s ms after the change (%s)" % (second[-2], " ".join(second[2:4])))
+        # --bench N: N more radius changes, and the median time to the redrawn preview.
+        times = []
+        for k in range(int(OPTIONS.get("--bench", "0"))):
+            radius = 12 + k
+            xdotool("key", "shift+Tab")
+            xdotool("key", "ctrl+a")
+            xdotool("type", str(radius))
+            xdotool("key", "Tab")
+            tag = "radius=%d" % radius
+            if not wait_for(lambda: any(tag in line for line in map(" ".join, previews())), 30):
+                fail("changing the radius to %d did not redraw the preview" % radius)
+            times.append(float([p for p in previews() if tag in p][-1][-2]))
+        if times:
+            times.sort()
+            print("median of %d slider changes to the redrawn preview: %.1f ms (min %.1f, max %.1f)" %
+                  (len(times), times[len(times) // 2], times[0], times[-1]))
+            xdotool("key", "shift+Tab")
+            xdotool("key", "ctrl+a")
+            xdotool("type", "40")
+            xdotool("key", "Tab")
+            wait_for(lambda: previews()[-1][4] == "radius=40", 30)
         xdotool("key", "Return")
         try:
             gimp_process.wait(timeout=300)
@@ -127,10 +176,19 @@ def main():
         if not os.path.exists(out):
             fail("GIMP saved no result after OK:\n" + open(os.path.join(WORK, "gimp.log")).read())
         want = os.path.join(WORK, "dialog-cli.png")
-        subprocess.run([LUSTRATA, "render", "--quiet", "--set", "radius=40", image, want], check=True)
+        subprocess.run([LUSTRATA, "render", "--quiet", "--mask", "none", "--set", "radius=40", image, want],
+                       check=True)
         if read_png(out)[3] != read_png(want)[3]:
             fail("the result after OK differs from `lustrata render --set radius=40`")
-        print("ok dialog: slider moved, preview changed, OK gave the command line's bytes")
+        if not os.path.exists(repeated) or read_png(repeated)[3] != read_png(want)[3]:
+            fail("repeating the filter with the last values did not give the confirmed settings' result")
+        # OK keeps the settings as the module's cached settings file too.
+        cache = os.path.join(env["XDG_CACHE_HOME"], "lustrata", "Lustrata cached settings")
+        shown = subprocess.run([LUSTRATA, "preset", "show", cache], stdout=subprocess.PIPE).stdout.decode()
+        if '"radius": 40' not in shown:
+            fail("OK did not write radius 40 into the cached settings file:\n" + shown)
+        print("ok dialog: a look and Reset redrew the preview, the radius changed it, OK gave the command "
+              "line's bytes, the last values repeat it, and the cached settings hold it")
         target = OPTIONS.get("--screenshots")
         if target:
             for path in shots:

@@ -166,7 +166,7 @@ std::vector<uint32_t> DialogDriver::Capture() {
 }
 
 int16 RunWithDialog(HostSession* session, const HostImage& in, HostOptions options,
-                    const std::function<void(DialogDriver&)>& script) {
+                    const std::function<void(DialogDriver&)>& script, HostImage* out) {
     // The pointer stays away from the dialog, so no real mouse message mixes
     // with the script's.
     SetCursorPos(0, 0);
@@ -181,8 +181,8 @@ int16 RunWithDialog(HostSession* session, const HostImage& in, HostOptions optio
     if (options.displayPixels == nullptr) options.offerDisplayPixels = true;
     options.runParametersSelector = true;
     options.playInfo = plugInDialogDisplay;
-    HostImage out;
-    int16 result = RunHostFilter(session, in, options, &out);
+    HostImage shown;
+    int16 result = RunHostFilter(session, in, options, out != nullptr ? out : &shown);
     if (!state.ran) KillTimer(nullptr, state.timer);
     pending = nullptr;
     EXPECT_TRUE(state.ran) << "the dialog was not shown";

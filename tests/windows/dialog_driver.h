@@ -42,10 +42,11 @@ struct DialogDriver {
 };
 
 // Runs the filter with the dialog (parameters selector first), calls script
-// once the dialog is shown and returns the run's result code. A script that
-// leaves the dialog open fails the test and the dialog is cancelled.
+// once the dialog is shown and returns the run's result code; out, when
+// given, receives the image as the run left it. A script that leaves the
+// dialog open fails the test and the dialog is cancelled.
 int16 RunWithDialog(HostSession* session, const HostImage& in, HostOptions options,
-                    const std::function<void(DialogDriver&)>& script);
+                    const std::function<void(DialogDriver&)>& script, HostImage* out = nullptr);
 
 // Windows of the module (dialogs and popup lists) left on this thread.
 int CountModuleWindows();

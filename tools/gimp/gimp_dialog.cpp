@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/random.h"
+#include "look_fit.h"
 #include "look_options.h"
 #include "look_table.h"
 #include "module_workspace.h"
@@ -105,18 +106,32 @@ void RenderPreviewNow(DialogState* d) {
     LayerPixels part;
     std::vector<uint8_t> mask;
     ReadTargetPart(d->target, x, y, width, height, &part, &mask);
+    const std::vector<uint8_t> original =
+        d->target.selection ? InterleavedPixels(part) : std::vector<uint8_t>();
     std::string error;
     FilterSettings s = d->s;
     RederiveLightAngles(&s);
-    if (!RenderLayer(&part, s, mask, true, nullptr, &error)) return;
+    // With a selection GIMP blends the result through it when it merges; the
+    // preview does the same here. Without one the layer's alpha is blended
+    // by the render, as in the run.
+    if (!RenderLayer(&part, s, mask, !d->target.selection, nullptr, &error)) return;
     const std::vector<uint8_t> pixels = InterleavedPixels(part);
     const int bytes = part.planes + (part.alpha.empty() ? 0 : 1);
-    gimp_preview_draw_buffer(preview, pixels.data(), width * bytes);
+    if (d->target.selection) {
+        // Drawn straight into the preview's area: the drawable preview's own
+        // blending misplaces rows when its view is wider than the selection.
+        gimp_preview_area_mask(GIMP_PREVIEW_AREA(gimp_preview_get_area(preview)), x - preview->xmin,
+                               y - preview->ymin, width, height, gimp_drawable_type(d->target.drawable),
+                               original.data(), width * bytes, pixels.data(), width * bytes, mask.data(),
+                               width);
+    } else {
+        gimp_preview_draw_buffer(preview, pixels.data(), width * bytes);
+    }
     if (d->trace != nullptr) {
         uint32_t hash = 2166136261u;
         for (uint8_t b : pixels) hash = (hash ^ b) * 16777619u;
         const double ms = d->changedAt > 0 ? (double)(g_get_monotonic_time() - d->changedAt) / 1000.0 : -1.0;
-        fprintf(d->trace, "preview %08x %dx%d radius=%ld after %.1f ms\n", hash, width, height,
+        fprintf(d->trace, "preview %08x %dx%d+%d+%d radius=%ld after %.1f ms\n", hash, width, height, x, y,
                 FieldNumber(d->s, "radius"), ms);
         fflush(d->trace);
     }
@@ -298,6 +313,12 @@ void OnLook(GtkComboBox* combo, gpointer data) {
         ShowError(d, error);
         return;
     }
+    // The look's bevel fits the selection, as when a script names the look.
+    LayerPixels layer;
+    std::vector<uint8_t> mask;
+    ReadTargetPart(d->target, 0, 0, gimp_drawable_width(d->target.drawable),
+                   gimp_drawable_height(d->target.drawable), &layer, &mask);
+    FitLookToSelection(look, mask, layer.width, layer.height, &s);
     ReplaceSettings(d, s);
 }
 
@@ -559,11 +580,11 @@ bool RunLustrataDialog(const DrawableTarget& target, FilterSettings* s) {
     gtk_container_set_border_width(GTK_CONTAINER(main), 12);
     gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(d->dialog))), main, TRUE, TRUE, 0);
 
-    GtkWidget* previewColumn = gtk_vbox_new(FALSE, 6);
+    GtkWidget* previewColumn = gtk_vbox_new(FALSE, 8);
     gtk_box_pack_start(GTK_BOX(main), previewColumn, TRUE, TRUE, 0);
     d->preview = gimp_drawable_preview_new_from_drawable_id(target.drawable);
-    gtk_widget_set_size_request(d->preview, 420, 460);
-    gtk_box_pack_start(GTK_BOX(previewColumn), d->preview, TRUE, TRUE, 0);
+    gtk_widget_set_size_request(d->preview, 430, 400);
+    gtk_box_pack_start(GTK_BOX(previewColumn), d->preview, FALSE, FALSE, 0);
     g_signal_connect(d->preview, "invalidated", G_CALLBACK(OnInvalidated), d);
 
     // The looks and presets: where a look starts.

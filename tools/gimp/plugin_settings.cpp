@@ -44,7 +44,12 @@ bool SameValue(const UserSetting& u, const PlugInValue& a, const PlugInValue& b)
         case UserSettingKind::Integer:
             return a.number == b.number;
         case UserSettingKind::Colour:
-            return memcmp(a.colour, b.colour, sizeof a.colour) == 0;
+            // Scripts pass colours with 8 bits a channel: a colour that
+            // rounds to the default's is the default.
+            for (int k = 0; k < 3; ++k) {
+                if ((a.colour[k] + 128) / 257 != (b.colour[k] + 128) / 257) return false;
+            }
+            return true;
         case UserSettingKind::Direction:
         case UserSettingKind::Path:
             return a.text.empty() || a.text == b.text;

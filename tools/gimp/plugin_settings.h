@@ -38,7 +38,8 @@ std::vector<PlugInValue> ValuesFromSettings(const FilterSettings& s);
 std::string ParameterHelp(const UserSetting& setting);
 
 // The starting point (the module's defaults, or the look, or the preset),
-// then every parameter that differs from its default (a Direction or Path
+// then every parameter that differs from its default (a colour that rounds
+// to the default's 8-bit channels counts as the default; a Direction or Path
 // given as ""  keeps the starting point's value), checked as `--set` checks
 // them. *look receives the look options it built from them (for fitting a
 // look to the selection, as `--look` does). Fails with one line in *error.

@@ -6,11 +6,15 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "host_guard.h"
 #include "host_internal.h"
 
 HostSession* activeSession = nullptr;
 
 namespace {
+
+// Enough to tell what went wrong; a fault repeated every row says no more.
+const size_t kViolationsKept = 40;
 
 // Outside the filter rectangle and the selection the image keeps its
 // pixels; a pixel of coverage m blends filtered and original by m / 255.
@@ -41,7 +45,38 @@ void DisposeDescriptor(HostSession* s) {
     s->descriptorParameters.descriptor = nullptr;
 }
 
+// After every call of the strict host: what the guarded memory caught, and
+// no handle left locked (the module locks its blocks only during a call).
+void CheckAfterCall(HostSession* s, int16 selector) {
+    for (const std::string& fault : TakeGuardFaults()) AddViolation(s, fault);
+    for (const HandleBlock* block : s->handles) {
+        if (block->locks > 0) {
+            AddViolation(s, "a handle was left locked after selector " + std::to_string(selector));
+            break;
+        }
+    }
+}
+
+// A finished run's progress has reached its total.
+void CheckProgressAtEnd(HostSession* s) {
+    if (s->progressSeen && s->lastDone != s->lastTotal)
+        AddViolation(s, "the run ended with progress at " + std::to_string(s->lastDone) + " of " +
+                            std::to_string(s->lastTotal));
+}
+
 }  // namespace
+
+bool CheckingModule(const HostSession* s) {
+    return s != nullptr && s->options.strict && s->inModuleCall;
+}
+
+void AddViolation(HostSession* s, const std::string& text) {
+    if (s->violations.size() < kViolationsKept) s->violations.push_back(text);
+}
+
+const std::vector<std::string>& HostViolations(const HostSession* session) {
+    return session->violations;
+}
 
 HostSession* NewHostSession(EntryPointProc entry) {
     HostSession* s = new HostSession;
@@ -58,6 +93,7 @@ void DeleteHostSession(HostSession* session) {
     // and handles still held go with it.
     FreeAllBuffers(session);
     FreeAllHandles(session);
+    if (session->guardedMemory) GuardedReleaseAll();
     if (activeSession == session) activeSession = nullptr;
     delete session;
 }
@@ -89,6 +125,21 @@ int16 PrepareHostRecord(HostSession* session, const HostImage& in, const HostOpt
         return kHostParamErr;
 
     s->options = options;
+    // The suites' optional procedures are offered or not as the host is
+    // kind or strict.
+    SetUpHandleProcs(s);
+    SetUpBufferProcs(s);
+    RetireWindows(s);
+    s->violations.clear();
+    s->progressSeen = false;
+    s->lastDone = s->lastTotal = 0;
+    if (options.strict) {
+        // Nothing is remembered through the parameters handle: the last
+        // run's record is disposed of and the module finds none.
+        HostDisposeHandle(s->record.parameters);
+        s->record.parameters = nullptr;
+        ReportNullCalls();
+    }
     s->source = in;
     s->working = in;
     s->mask.clear();
@@ -140,7 +191,7 @@ int16 PrepareHostRecord(HostSession* session, const HostImage& in, const HostOpt
     rec.displayPixels = options.displayPixels != nullptr
                             ? options.displayPixels
                             : (options.offerDisplayPixels ? HostDisplayPixels : nullptr);
-    rec.colorServices = options.offerColorServices ? HostColorServices : nullptr;
+    rec.colorServices = options.offerColorServices && !options.strict ? HostColorServices : nullptr;
     rec.advanceState = options.offerAdvanceState ? HostAdvanceState : nullptr;
     rec.supportsPadding = 1;
     rec.inputPadding = rec.outputPadding = rec.maskPadding = -1;
@@ -162,7 +213,10 @@ int16 PrepareHostRecord(HostSession* session, const HostImage& in, const HostOpt
             items.push_back(StoredItem{item.key, item.type, item.unit, item.value, item.number});
         s->descriptorParameters.descriptor = StoreItems(items);
     }
-    rec.descriptorParameters = options.offerDescriptors ? &s->descriptorParameters : nullptr;
+    rec.descriptorParameters =
+        options.offerDescriptors && !options.strict ? &s->descriptorParameters : nullptr;
+    // No suite-lookup service: the basic suite pointer stays null.
+    rec.sSPBasic = nullptr;
     return noErr;
 }
 
@@ -173,7 +227,10 @@ int16 CallHostSelector(HostSession* session, int16 selector) {
     // Output served during start belongs to the dialog's previews; the last
     // window start asks for is the run's first.
     session->keepOutput = selector != filterSelectorStart;
+    session->inModuleCall = true;
     session->entry(selector, &session->record, &session->data, &result);
+    session->inModuleCall = false;
+    if (session->options.strict) CheckAfterCall(session, selector);
     if (selector == filterSelectorStart) {
         session->keepOutput = true;
         if (session->pending.active) session->pending.keep = session->pending.fullSize;
@@ -187,7 +244,7 @@ FilterRecord* HostRecord(HostSession* session) {
 
 int16 RunHostFilter(HostSession* session, const HostImage& in, const HostOptions& options, HostImage* out) {
     int16 result = PrepareHostRecord(session, in, options);
-    if (result == noErr && options.runParametersSelector)
+    if (result == noErr && (options.runParametersSelector || options.strict))
         result = CallHostSelector(session, filterSelectorParameters);
     if (result == noErr) result = CallHostSelector(session, filterSelectorPrepare);
     if (result == noErr) result = CallHostSelector(session, filterSelectorStart);
@@ -215,7 +272,9 @@ int16 RunHostFilter(HostSession* session, const HostImage& in, const HostOptions
     {
         ActiveSession scope(session);
         if (result == noErr) CommitPendingOutput(session);
+        RetireWindows(session);
         EndProgressBar(session, result == noErr);
+        if (result == noErr && options.strict) CheckProgressAtEnd(session);
     }
     if (result == noErr) {
         result = CallHostSelector(session, filterSelectorFinish);

@@ -53,6 +53,19 @@ struct HostOptions {
     bool autoMask = true;       // mask the output by the selection as editors do
     bool showProgress = false;  // progress bar on standard error
 
+    // The strict host, as the strictest hosts in use behave: a null
+    // parameters handle at every run (the previous run's is disposed), the
+    // parameters selector before every run, no descriptor suite, no colour
+    // services, no suite-lookup service, the optional procedures of the
+    // handle and buffer suites left null. It checks what the module does
+    // against what it offers: handles, buffers and row windows come from
+    // guarded memory, so a use after the host took them back or past their
+    // end is caught; a call with a handle or buffer the host does not hold,
+    // a handle left locked after a call, callbacks outside the selectors
+    // they belong to, and progress that goes back, leaves its total or ends
+    // a run short of it are recorded. See HostViolations.
+    bool strict = false;
+
     // Descriptor handed to the module at start (null: none).
     const std::vector<HostDescriptorItem>* playDescriptor = nullptr;
     // Drawing of the dialog's preview: the host's own displayPixels (it
@@ -164,6 +177,9 @@ std::vector<HostDescriptorItem> HostRecordedDescriptor(const HostSession* sessio
 int32 HostDisplayCount(const HostSession* session);
 const HostDisplay& HostLastDisplay(const HostSession* session);
 const std::vector<HostColourRequest>& HostColourRequests(const HostSession* session);
+// What the strict host found wrong in the module's calls since the record
+// was last prepared, one line each (empty in a kind session).
+const std::vector<std::string>& HostViolations(const HostSession* session);
 // Host buffers and handles currently allocated.
 int32 HostBuffersInUse(const HostSession* session);
 int32 HostHandlesInUse(const HostSession* session);

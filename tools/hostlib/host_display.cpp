@@ -9,6 +9,8 @@
 OSErr PI_CALL HostDisplayPixels(const PSPixelMap* source, const VRect* srcRect, int32 dstRow, int32 dstCol,
                                 void* platformContext) {
     HostSession* s = activeSession;
+    if (CheckingModule(s) && s->selector != filterSelectorStart)
+        AddViolation(s, "displayPixels was called during selector " + std::to_string(s->selector));
     if (s == nullptr || source == nullptr || srcRect == nullptr || source->version != 1 ||
         source->baseAddr == nullptr)
         return kHostParamErr;

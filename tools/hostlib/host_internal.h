@@ -23,11 +23,13 @@ struct HandleBlock {
     int32 size;
     int32 locks;
     uint32 tag;
+    bool guarded;  // made by the strict host, from guarded memory
 };
 
 struct HostBuffer {
     char* data;
     int32 size;
+    bool guarded;
 };
 
 // A descriptor item as stored in a descriptor handle: fixed 24 bytes.
@@ -62,6 +64,20 @@ struct HostSession {
 
     std::set<HandleBlock*> handles;
     std::set<HostBuffer*> buffers;
+    // What the strict host took back, to tell a stale handle from a stranger.
+    std::set<HandleBlock*> disposedHandles;
+    std::set<HostBuffer*> freedBuffers;
+    bool guardedMemory = false;  // some block came from guarded memory
+    bool inModuleCall = false;   // the module's entry point is running
+    std::vector<std::string> violations;
+    // The strict host's row windows: guarded copies of the buffers below.
+    void* inWindow = nullptr;
+    void* outWindow = nullptr;
+    void* maskWindow = nullptr;
+    // Progress of the run, as the strict host checks it.
+    bool progressSeen = false;
+    int32 lastDone = 0;
+    int32 lastTotal = 0;
 
     // The run in progress.
     HostImage source;
@@ -95,6 +111,14 @@ struct ActiveSession {
     explicit ActiveSession(HostSession* s) : previous(activeSession) { activeSession = s; }
     ~ActiveSession() { activeSession = previous; }
 };
+
+// Strict host: records a violation of the module's (only while the module
+// runs in a strict session).
+bool CheckingModule(const HostSession* s);
+void AddViolation(HostSession* s, const std::string& text);
+// Copies a window's data into a fresh guarded block; retires them all.
+void* GuardWindow(HostSession* s, void** slot, const std::vector<uint8>& data, const char* what);
+void RetireWindows(HostSession* s);
 
 // Handles.
 HandleBlock* BlockOf(Handle h);

@@ -42,8 +42,28 @@ void DrawProgressBar(HostSession* s, int percent) {
 
 }  // namespace
 
+namespace {
+
+// The strict host's bar only grows, against one total, within it.
+void CheckProgress(HostSession* s, int32 done, int32 total) {
+    const std::string report = std::to_string(done) + " of " + std::to_string(total);
+    if (total <= 0 || done < 0 || done > total)
+        AddViolation(s, "progress " + report + " is outside its total");
+    if (s->progressSeen && total != s->lastTotal)
+        AddViolation(s, "progress total changed from " + std::to_string(s->lastTotal) + " to " +
+                            std::to_string(total));
+    if (s->progressSeen && done < s->lastDone)
+        AddViolation(s, "progress went back from " + std::to_string(s->lastDone) + " to " + report);
+    s->progressSeen = true;
+    s->lastDone = done;
+    s->lastTotal = total;
+}
+
+}  // namespace
+
 void PI_CALL HostProgress(int32 done, int32 total) {
     if (activeSession == nullptr) return;
+    if (CheckingModule(activeSession)) CheckProgress(activeSession, done, total);
     activeSession->progress.push_back(HostProgressReport{done, total});
     if (ProgressBarWanted() && total > 0) {
         // The module's steps need not end at its total (they may pass it or

@@ -6,6 +6,7 @@
 // proxy is only shown.
 #include <string.h>
 
+#include "host_guard.h"
 #include "host_internal.h"
 
 namespace {
@@ -29,7 +30,31 @@ bool PlaneRangeValid(const HostSession* s, int16 lo, int16 hi) {
     return lo >= 0 && hi >= lo && hi < s->source.planes;
 }
 
+// The data the record hands over for a window: the buffer itself, or in the
+// strict host a guarded copy that is taken back at the next exchange.
+void* WindowData(HostSession* s, void** slot, const std::vector<uint8>& data, const char* what) {
+    if (!s->options.strict) return (void*)data.data();
+    return GuardWindow(s, slot, data, what);
+}
+
 }  // namespace
+
+void* GuardWindow(HostSession* s, void** slot, const std::vector<uint8>& data, const char* what) {
+    GuardedRetire(*slot);
+    *slot = GuardedAllocate(data.size(), what);
+    if (*slot != nullptr) {
+        memcpy(*slot, data.data(), data.size());
+        s->guardedMemory = true;
+    }
+    return *slot;
+}
+
+void RetireWindows(HostSession* s) {
+    for (void** slot : {&s->inWindow, &s->outWindow, &s->maskWindow}) {
+        GuardedRetire(*slot);
+        *slot = nullptr;
+    }
+}
 
 bool EmptyRect(const Rect& r) {
     return r.bottom <= r.top || r.right <= r.left;
@@ -102,6 +127,8 @@ int16 SampleHostImage(const HostImage& image, Rect window, Fixed rate, int16 pad
 // Copies the pending output window into the working image when it is kept.
 void CommitPendingOutput(HostSession* s) {
     PendingOutput& p = s->pending;
+    // The strict host's output window is a guarded copy of the buffer.
+    if (p.active && s->outWindow != nullptr) memcpy(s->outBuffer.data(), s->outWindow, s->outBuffer.size());
     if (p.active && p.keep && !s->outBuffer.empty()) {
         const Rect& r = p.rect;
         const int32 cols = r.right - r.left;
@@ -132,6 +159,8 @@ void CommitPendingOutput(HostSession* s) {
 OSErr ServeWindows(HostSession* s, bool byAdvanceState) {
     FilterRecord& rec = s->record;
     CommitPendingOutput(s);
+    // The last exchange's windows are the host's again.
+    RetireWindows(s);
     rec.inData = rec.outData = rec.maskData = nullptr;
     rec.inRowBytes = rec.outRowBytes = rec.maskRowBytes = 0;
 
@@ -161,7 +190,7 @@ OSErr ServeWindows(HostSession* s, bool byAdvanceState) {
             SampleHostPixels(src.pixels.data(), src.width, src.height, src.planes, rec.inRect, rec.inLoPlane,
                              rec.inHiPlane, inRate, rec.inputPadding, sampling, &s->inBuffer);
         if (err != noErr) return err;
-        rec.inData = s->inBuffer.data();
+        rec.inData = WindowData(s, &s->inWindow, s->inBuffer, "the input window");
         rec.inRowBytes = (rec.inRect.right - rec.inRect.left) * (rec.inHiPlane - rec.inLoPlane + 1);
     }
     if (!EmptyRect(rec.outRect)) {
@@ -173,7 +202,7 @@ OSErr ServeWindows(HostSession* s, bool byAdvanceState) {
                                      rec.outLoPlane, rec.outHiPlane, inRate, rec.outputPadding, sampling,
                                      &s->outBuffer);
         if (err != noErr) return err;
-        rec.outData = s->outBuffer.data();
+        rec.outData = WindowData(s, &s->outWindow, s->outBuffer, "the output window");
         rec.outRowBytes = (rec.outRect.right - rec.outRect.left) * (rec.outHiPlane - rec.outLoPlane + 1);
         s->pending.active = true;
         s->pending.fullSize = inRate == kUnitRate;
@@ -187,7 +216,7 @@ OSErr ServeWindows(HostSession* s, bool byAdvanceState) {
         OSErr err = SampleHostPixels(s->mask.data(), s->source.width, s->source.height, 1, rec.maskRect, 0, 0,
                                      maskRate, rec.maskPadding, sampling, &s->maskBuffer);
         if (err != noErr) return err;
-        rec.maskData = s->maskBuffer.data();
+        rec.maskData = WindowData(s, &s->maskWindow, s->maskBuffer, "the mask window");
         rec.maskRowBytes = rec.maskRect.right - rec.maskRect.left;
         exchange.maskServed = true;
     }
@@ -198,6 +227,10 @@ OSErr ServeWindows(HostSession* s, bool byAdvanceState) {
 
 int16 PI_CALL HostAdvanceState() {
     if (activeSession == nullptr) return kHostParamErr;
+    if (CheckingModule(activeSession) && activeSession->selector != filterSelectorStart &&
+        activeSession->selector != filterSelectorContinue)
+        AddViolation(activeSession,
+                     "advanceState was called during selector " + std::to_string(activeSession->selector));
     ++activeSession->advanceCalls;
     return ServeWindows(activeSession, true);
 }

@@ -46,6 +46,33 @@ void OnJpegProgress(j_common_ptr cinfo) {
     }
 }
 
+// The bytes of entropy-coded data in a JPEG (from each start of scan to the
+// next marker that is not a restart), so that comments and other segments
+// do not count toward the pixels a file can hold; and whether its frame is
+// arithmetic-coded.
+int64_t EntropyCodedBytes(const uint8_t* data, size_t size, bool* arithmetic) {
+    int64_t total = 0;
+    size_t pos = 2;
+    *arithmetic = false;
+    while (pos + 4 <= size && data[pos] == 0xFF) {
+        const uint8_t marker = data[pos + 1];
+        if (marker == 0xFF) {
+            ++pos;
+            continue;
+        }
+        if (marker == 0xD9) break;
+        if ((marker >= 0xC9 && marker <= 0xCB) || (marker >= 0xCD && marker <= 0xCF)) *arithmetic = true;
+        pos += 2 + ((size_t)data[pos + 2] << 8 | data[pos + 3]);
+        if (marker != 0xDA) continue;
+        const size_t start = pos;
+        while (pos + 1 < size && !(data[pos] == 0xFF && data[pos + 1] != 0 &&
+                                   !(data[pos + 1] >= 0xD0 && data[pos + 1] <= 0xD7)))
+            ++pos;
+        total += (int64_t)(pos < size ? pos - start : size - start);
+    }
+    return total;
+}
+
 void SetUpErrors(JpegErrors* e) {
     jpeg_std_error(&e->manager);
     e->manager.error_exit = OnJpegError;
@@ -80,9 +107,15 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage* out, std::string
     const bool grey = cinfo.num_components == 1;
     cinfo.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
     const int channels = grey ? 1 : 3;
-    // Every 8 x 8 block takes at least a bit (with margin for the smallest
-    // progressive scans), so a small file cannot claim a huge picture.
-    if (!CheckClaimFitsFile(cinfo.image_width, cinfo.image_height, 1, 128, size, error))
+    // Every 8 x 8 block takes at least a bit of entropy-coded data with
+    // Huffman coding (1024 pixels a byte leaves margin for the smallest
+    // progressive scans), so a small file, or one padded with comments,
+    // cannot claim a huge picture. Arithmetic coding packs flat blocks
+    // tighter, so 16 times more is allowed there.
+    bool arithmetic = false;
+    const int64_t entropyBytes = EntropyCodedBytes(data, size, &arithmetic);
+    if (!CheckClaimFitsFile(cinfo.image_width, cinfo.image_height, 1, arithmetic ? 2048 : 128,
+                            (size_t)entropyBytes, error))
         longjmp(errors.jump, 1);
     if (!AllocateSamples(cinfo.image_width, cinfo.image_height, channels, out, error))
         longjmp(errors.jump, 1);

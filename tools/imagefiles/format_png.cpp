@@ -136,6 +136,11 @@ bool DecodePng(const uint8_t* data, size_t size, DecodedImage* out, std::string*
     // with a message of its own.
     png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
     png_set_chunk_malloc_max(png, 64 << 20);
+    // Chunks that are not used are skipped unread: text (whose compressed
+    // forms can inflate for long), and every chunk libpng does not know.
+    static const png_byte kSkipped[] = "tEXt\0zTXt\0iTXt\0eXIf\0sPLT\0tIME\0hIST\0bKGD\0";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, (int)(sizeof kSkipped / 5));
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colourType = 0, interlace = 0;

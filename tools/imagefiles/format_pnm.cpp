@@ -1,6 +1,7 @@
-// Binary PNM (P5 grey, P6 RGB) of 8 or 16 bits. The samples are taken as
-// they stand, whatever the maximum value says; 16-bit samples keep their
-// high byte.
+// Binary PNM (P5 grey, P6 RGB) of any maximum value. Samples of 255 and
+// 65535 are taken as they stand (16-bit ones keep their high byte, as in
+// every 16-bit format); any other maximum is scaled exactly to 0..255,
+// rounded to nearest, and values above it read as 255.
 #include <string.h>
 
 #include "image_codecs.h"
@@ -59,11 +60,18 @@ bool DecodePnm(const uint8_t* data, size_t size, DecodedImage* out, std::string*
         !AllocateSamples(width, height, channels, out, error))
         return false;
     const uint8_t* samples = data + pos;
-    if (bytesPerSample == 1) {
-        memcpy(out->samples.data(), samples, out->samples.size());
+    const size_t count = out->samples.size();
+    if (maxValue == 255) {
+        memcpy(out->samples.data(), samples, count);
+    } else if (maxValue == 65535) {
+        for (size_t i = 0; i < count; ++i) out->samples[i] = samples[2 * i];
     } else {
-        for (size_t i = 0; i < out->samples.size(); ++i) out->samples[i] = samples[2 * i];
-        out->wasSixteenBit = true;
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t v =
+                bytesPerSample == 1 ? samples[i] : (uint32_t)samples[2 * i] << 8 | samples[2 * i + 1];
+            out->samples[i] = v >= (uint32_t)maxValue ? 255 : (uint8_t)((v * 255 + maxValue / 2) / maxValue);
+        }
     }
+    out->wasSixteenBit = bytesPerSample == 2;
     return true;
 }

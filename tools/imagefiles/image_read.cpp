@@ -183,6 +183,17 @@ bool DecodeImageBytes(const uint8_t* data, size_t size, const std::string& name,
     return true;
 }
 
+namespace {
+
+// The data colour space of an ICC profile (bytes 16 to 19 of its header,
+// e.g. "RGB ", "GRAY", "CMYK"), or "" when it is too short to say.
+std::string ProfileColourSpace(const std::vector<uint8_t>& profile) {
+    if (profile.size() < 20) return "";
+    return std::string(profile.begin() + 16, profile.begin() + 20);
+}
+
+}  // namespace
+
 bool ReadImageFile(const std::string& path, const char* what, Picture* out, std::string* error) {
     const std::string quoted =
         std::string(what) + " " + (path == "-" ? "(standard input)" : QuotedName(path));
@@ -202,6 +213,17 @@ bool ReadImageFile(const std::string& path, const char* what, Picture* out, std:
         fprintf(stderr,
                 "lustrata: note: %s has 16 bits a sample; the filter works on 8, so it is reduced to 8\n",
                 EscapeControlCharacters(quoted).c_str());
+    }
+    // A profile describes the written pixels only when its colour space is
+    // theirs: a CMYK file's profile does not describe the RGB it becomes.
+    std::string space = ProfileColourSpace(out->metadata.iccProfile);
+    if (!space.empty() && space != (out->planes == 1 ? "GRAY" : "RGB ")) {
+        while (!space.empty() && space.back() == ' ') space.pop_back();
+        fprintf(stderr,
+                "lustrata: note: %s has a %s colour profile; its pixels are converted to %s without it, so "
+                "the output carries no profile\n",
+                EscapeControlCharacters(quoted).c_str(), space.c_str(), out->planes == 1 ? "grey" : "RGB");
+        out->metadata.iccProfile.clear();
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <strings.h>
 
 #include <new>
@@ -31,6 +32,67 @@ bool FormatOfName(const std::string& name, ImageFormat* format) {
         }
     }
     return false;
+}
+
+// The largest colour profile each format is written with: what JPEG's 255
+// APP2 markers hold, and for the others what the readers here take back.
+size_t LargestProfile(ImageFormat f) {
+    switch (f) {
+        case ImageFormat::Jpeg:
+            return 255 * 65519;
+        case ImageFormat::Png:
+            return 32 << 20;
+        case ImageFormat::Tiff:
+        case ImageFormat::Webp:
+            return 64 << 20;
+        default:
+            return 0;
+    }
+}
+
+uint32_t Big32(const uint8_t* p) {
+    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+}
+
+// Whether an ICC profile may be written with colours-channel pixels (1 grey,
+// 3 RGB): its header and tag table well-formed, of a class and colour space
+// that describe such pixels. Otherwise *why says what is wrong with it.
+bool ProfileIsWritable(const std::vector<uint8_t>& p, int colours, ImageFormat f, std::string* why) {
+    const size_t n = p.size();
+    if (n > LargestProfile(f)) {
+        *why = "at " + std::to_string(n) + " bytes it is larger than " + FormatName(f) + " holds (" +
+               std::to_string(LargestProfile(f)) + " bytes)";
+        return false;
+    }
+    if (n < 132 || Big32(&p[0]) != n || n % 4 != 0) {
+        *why = "it is damaged (its length is wrong)";
+        return false;
+    }
+    const char* cls = (const char*)&p[12];
+    const bool deviceClass = memcmp(cls, "scnr", 4) == 0 || memcmp(cls, "mntr", 4) == 0 ||
+                             memcmp(cls, "prtr", 4) == 0 || memcmp(cls, "spac", 4) == 0;
+    const bool connection = memcmp(&p[20], "XYZ ", 4) == 0 || memcmp(&p[20], "Lab ", 4) == 0;
+    if (memcmp(&p[36], "acsp", 4) != 0 || !deviceClass || !connection || Big32(&p[64]) >= 0xFFFF) {
+        *why = "it is damaged, or not a profile of an image's colours";
+        return false;
+    }
+    if (memcmp(&p[16], colours == 1 ? "GRAY" : "RGB ", 4) != 0) {
+        *why = std::string("it is not a profile of ") + (colours == 1 ? "grey" : "RGB") + " pixels";
+        return false;
+    }
+    const uint64_t tags = Big32(&p[128]);
+    if (132 + 12 * tags > n) {
+        *why = "it is damaged (its tag table is cut off)";
+        return false;
+    }
+    for (uint64_t k = 0; k < tags; ++k) {
+        const uint8_t* tag = &p[132 + 12 * k];
+        if ((uint64_t)Big32(tag + 4) + Big32(tag + 8) > n) {
+            *why = "it is damaged (a tag lies outside it)";
+            return false;
+        }
+    }
+    return true;
 }
 
 bool HasAlphaChannel(ImageFormat f) {
@@ -79,6 +141,12 @@ bool ChooseOutputFormat(const std::string& path, const std::string& name, ImageF
     }
     if (path == "-") {
         *error = std::string("writing to standard output (-) needs --format: ") + OutputFormatNames();
+        return false;
+    }
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        *error =
+            QuotedName(path) + " is a folder; give an output file name, or render into it with --output-dir";
         return false;
     }
     size_t dot = path.rfind('.');
@@ -153,8 +221,22 @@ bool EncodeImage(const Picture& picture, const ImageWriteOptions& options, std::
         }
         if (keepAlpha) p[colours] = picture.alpha[i];
     }
-    EncodeInput in{picture.width,     picture.height, n, asTheyAre ? picture.pixels.data() : packed.data(),
-                   &picture.metadata, &options};
+    // A profile that the format cannot hold, or that does not fit the
+    // pixels, is left out with a note, at every setting alike.
+    const ImageMetadata* metadata = &picture.metadata;
+    ImageMetadata withoutProfile;
+    std::string why;
+    if (!picture.metadata.iccProfile.empty() && LargestProfile(f) > 0 &&
+        !ProfileIsWritable(picture.metadata.iccProfile, colours, f, &why)) {
+        fprintf(stderr, "lustrata: note: the colour profile is not written into the %s output: %s\n",
+                FormatName(f), why.c_str());
+        withoutProfile.hasResolution = picture.metadata.hasResolution;
+        withoutProfile.xPixelsPerInch = picture.metadata.xPixelsPerInch;
+        withoutProfile.yPixelsPerInch = picture.metadata.yPixelsPerInch;
+        metadata = &withoutProfile;
+    }
+    EncodeInput in{picture.width, picture.height, n, asTheyAre ? picture.pixels.data() : packed.data(),
+                   metadata,      &options};
     bool ok = false;
     try {
         switch (f) {

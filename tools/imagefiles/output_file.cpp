@@ -79,6 +79,13 @@ bool OutputFile::Open(const std::string& target, std::string* error) {
     mode_t mode = 0666 & ~mask;
     struct stat st;
     bool exists = stat(target_.c_str(), &st) == 0;
+    // The file is written aside and moved into place: what must be
+    // writable is its folder.
+    if ((!exists || !S_ISDIR(st.st_mode)) && access(folder.c_str(), W_OK | X_OK) != 0 &&
+        (errno == EACCES || errno == EROFS)) {
+        *error = "cannot write " + shown_ + ": its folder " + QuotedName(folder) + " is read-only to you";
+        return false;
+    }
     if (exists) {
         if (S_ISDIR(st.st_mode)) {
             *error = "cannot write " + shown_ + ": it is a folder";

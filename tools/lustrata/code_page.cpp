@@ -71,3 +71,20 @@ bool Utf8NameToWindows(const std::string& name, std::string* out) {
     }
     return true;
 }
+
+bool IsUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = (unsigned char)text[i];
+        const int more = c < 0x80             ? 0
+                         : (c & 0xE0) == 0xC0 ? 1
+                         : (c & 0xF0) == 0xE0 ? 2
+                         : (c & 0xF8) == 0xF0 ? 3
+                                              : -1;
+        if (more < 0 || i + more >= text.size() + (more == 0 ? 1 : 0)) return false;
+        for (int k = 1; k <= more; ++k) {
+            if (((unsigned char)text[i + k] & 0xC0) != 0x80) return false;
+        }
+        i += 1 + more;
+    }
+    return true;
+}

@@ -11,3 +11,6 @@ std::string WindowsNameToUtf8(const std::string& name);
 // The UTF-8 name in code page 1252; false when it is not valid UTF-8 or
 // holds a character that code page 1252 cannot store.
 bool Utf8NameToWindows(const std::string& name, std::string* out);
+
+// True when the text is valid UTF-8.
+bool IsUtf8(const std::string& text);

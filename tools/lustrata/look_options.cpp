@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "cli_paths.h"
+#include "converted_pictures.h"
 #include "look_table.h"
 #include "module_workspace.h"
 #include "dialog/settings_loading.h"
@@ -208,11 +209,22 @@ bool BuildLook(const LookOptions& given, FilterSettings* s, std::string* error) 
         SetPath(field, path);
     }
     RederiveLightAngles(s);
-    if (s->environmentPath[0] != '\0' && !CheckPictureLoads(s->environmentPath, "environment", error))
-        return false;
-    if (s->texturePreset == 13 && s->texturePath[0] != '\0' &&
-        !CheckPictureLoads(s->texturePath, "texture", error))
-        return false;
+    // Every picture the module must read, read by it: a format its loader
+    // does not take is converted for it.
+    struct Named {
+        char* field;
+        const char* what;
+        bool used;
+    };
+    const Named pictures[] = {{s->environmentPath, "environment", true},
+                              {s->texturePath, "texture", s->texturePreset == 13}};
+    for (const Named& p : pictures) {
+        if (!p.used || p.field[0] == '\0') continue;
+        std::string usable;
+        if (!ModuleReadablePicture(p.field, p.what, &usable, error) || !FitsPathField(usable, p.what, error))
+            return false;
+        SetPath(p.field, usable);
+    }
     return true;
 }
 

@@ -42,7 +42,3 @@ void StoreLookPictures(const FilterSettings& s);
 // The settings that reading the file over the defaults gives, without
 // pictures (the cached-settings way), with the derived light fields.
 bool ReadPresetOverDefaults(const std::string& path, FilterSettings* s, std::string* error);
-
-// Checks that the module's own loader reads the picture (what: "environment"
-// or "texture", for the message).
-bool CheckPictureLoads(const std::string& path, const char* what, std::string* error);

@@ -9,6 +9,7 @@
 
 #include "canvas_commands.h"
 #include "cli_errors.h"
+#include "converted_pictures.h"
 #include "demo_command.h"
 #include "heightmap_command.h"
 #include "filter/entry.h"
@@ -68,10 +69,12 @@ void AddLookOptions(CLI::App* command, LookOptions* look, bool pictures, bool pr
         command->add_option("--pictures", look->pictures, kPicturesHelp);
     }
     if (pictures) {
-        command->add_option("--environment", look->environment,
-                            "Environment picture FILE (Windows bitmap, PNG or JPEG)");
+        command->add_option(
+            "--environment", look->environment,
+            "Environment picture FILE, in any input format (converted to a Windows bitmap when the module "
+            "cannot read it)");
         command->add_option("--texture", look->texture,
-                            "Texture picture FILE (Windows bitmap, PNG or JPEG); sets texturePreset 13");
+                            "Texture picture FILE, in any input format; sets texturePreset 13");
     }
     command->add_option("--set", look->sets, kSetHelp)->allow_extra_args(false);
     command->add_option("--set-raw", look->rawSets, kSetRawHelp)->allow_extra_args(false);
@@ -259,10 +262,12 @@ static int RunProgram(int argc, char** argv) {
 // Memory refused anywhere is one clear error; the output files' destructors
 // remove what they had begun as the stack unwinds.
 int main(int argc, char** argv) {
+    int code = kExitFailure;
     try {
-        return RunProgram(argc, argv);
+        code = RunProgram(argc, argv);
     } catch (const std::bad_alloc&) {
         ReportError("out of memory; no output written");
-        return kExitFailure;
     }
+    RemoveConvertedPictures();
+    return code;
 }

@@ -5,7 +5,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
-#include "look_options.h"
+#include "picture_check.h"
 #include "pictures/bitmap_decoder.h"
 
 bool CheckPictureLoads(const std::string& path, const char* what, std::string* error) {

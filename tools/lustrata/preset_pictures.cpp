@@ -60,6 +60,18 @@ bool CopyOnePicture(const std::string& folder, char* field, std::string* error) 
     // A converted picture is a bitmap: its own extension gives way to .bmp.
     char* dot = strrchr(name, '.');
     if (!EndsWithBmp(source) && dot != nullptr && dot != name) *dot = '\0';
+    // The settings file holds names in code page 1252, and the module opens
+    // the picture under that name: a UTF-8 name is stored (and the copy
+    // named) in it. Bytes that are not UTF-8 are taken as code page bytes.
+    std::string stored;
+    const bool utf8 = Utf8NameToWindows(name, &stored);
+    if (!utf8 && IsUtf8(name)) {
+        *error = "the picture name '" + std::string(name) +
+                 "' has a character that a settings file cannot store (its names are in code page 1252); "
+                 "rename the picture";
+        return false;
+    }
+    if (utf8) snprintf(name, sizeof name, "%s", stored.c_str());
     if (name[0] == '\0' || !PreparePictureName(name, prepared, sizeof prepared)) {
         *error = "the picture '" + source + "' has no usable file name";
         return false;
@@ -102,6 +114,54 @@ bool CopyOnePicture(const std::string& folder, char* field, std::string* error) 
     return true;
 }
 
+// Four hexadecimal digits at text[*i], or -1.
+long HexCode(const std::string& text, size_t i) {
+    if (i + 4 > text.size()) return -1;
+    long code = 0;
+    for (size_t k = i; k < i + 4; ++k) {
+        if (!isxdigit((unsigned char)text[k])) return -1;
+        code = code * 16 + (isdigit((unsigned char)text[k]) ? text[k] - '0' : tolower(text[k]) - 'a' + 10);
+    }
+    return code;
+}
+
+// A \u escape (its digits at text[*i], a surrogate pair as one) appended in
+// UTF-8. A NUL or a lone surrogate is no character of a name.
+bool AppendJsonEscape(const std::string& text, size_t* i, std::string* out) {
+    long code = HexCode(text, *i);
+    *i += 4;
+    if (code >= 0xD800 && code <= 0xDBFF && text.compare(*i, 2, "\\u") == 0) {
+        const long low = HexCode(text, *i + 2);
+        if (low < 0xDC00 || low > 0xDFFF) return false;
+        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        *i += 6;
+    }
+    if (code <= 0 || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    if (code < 0x80) {
+        *out += (char)code;
+    } else if (code < 0x800) {
+        *out += (char)(0xC0 | code >> 6);
+        *out += (char)(0x80 | (code & 63));
+    } else if (code < 0x10000) {
+        *out += (char)(0xE0 | code >> 12);
+        *out += (char)(0x80 | (code >> 6 & 63));
+        *out += (char)(0x80 | (code & 63));
+    } else {
+        *out += (char)(0xF0 | code >> 18);
+        *out += (char)(0x80 | (code >> 12 & 63));
+        *out += (char)(0x80 | (code >> 6 & 63));
+        *out += (char)(0x80 | (code & 63));
+    }
+    return true;
+}
+
+// The last component of a picture name, as the settings-file reader takes
+// it ('/' and '\\' both separate): a preset names a picture, never a path.
+std::string LastComponent(const std::string& name) {
+    const size_t slash = name.find_last_of("/\\");
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
 // The raw text of each top-level value of a flat JSON object (arrays and
 // objects as they stand, strings unquoted).
 bool SplitJsonObject(const std::string& text, std::vector<std::pair<std::string, std::string>>* items) {
@@ -129,11 +189,12 @@ bool SplitJsonObject(const std::string& text, std::vector<std::pair<std::string,
                 *out += '\r';
             } else if (e == 't') {
                 *out += '\t';
-            } else if (e == 'u' && i + 4 <= text.size()) {
-                const long code = strtol(text.substr(i, 4).c_str(), nullptr, 16);
-                if (code <= 0 || code > 0x7F) return false;  // only control characters are escaped
-                *out += (char)code;
-                i += 4;
+            } else if (e == 'b') {
+                *out += '\b';
+            } else if (e == 'f') {
+                *out += '\f';
+            } else if (e == 'u') {
+                if (!AppendJsonEscape(text, &i, out)) return false;
             } else {
                 *out += e;
             }
@@ -155,8 +216,17 @@ bool SplitJsonObject(const std::string& text, std::vector<std::pair<std::string,
             if (!readString(&value)) return false;
         } else {
             int depth = 0;
+            bool quoted = false;  // inside a string of an array or object
             while (i < text.size()) {
                 const char c = text[i];
+                if (quoted || c == '"') {
+                    if (c == '\\' && i + 1 < text.size())
+                        value += text[i++];
+                    else if (c == '"')
+                        quoted = !quoted;
+                    value += text[i++];
+                    continue;
+                }
                 if (c == '[' || c == '{') ++depth;
                 if (c == ']' || c == '}') {
                     if (depth == 0) break;
@@ -238,12 +308,20 @@ bool ReadPresetJson(const std::string& jsonPath, const std::vector<std::string>&
         } else if (item.first == "pictures") {
             std::vector<std::pair<std::string, std::string>> pictures;
             if (!SplitJsonObject(item.second, &pictures)) {
-                *error = "'" + jsonPath + "': \"pictures\" is not an object";
+                *error =
+                    "'" + jsonPath +
+                    "': \"pictures\" is not an object of picture names, or one of its strings is damaged "
+                    "(an escape that is no character, or no closing quote)";
                 return false;
             }
             for (const auto& p : pictures) {
-                if (p.first == "environment") environment = p.second;
-                if (p.first == "texture") texture = p.second;
+                if (p.first == "environment") environment = LastComponent(p.second);
+                if (p.first == "texture") texture = LastComponent(p.second);
+                if ((p.first == "environment" || p.first == "texture") && !p.second.empty() &&
+                    LastComponent(p.second).find_first_not_of('.') == std::string::npos) {
+                    *error = "'" + jsonPath + "': \"pictures\": \"" + p.first + "\" names no picture";
+                    return false;
+                }
             }
         }
     }
@@ -261,11 +339,11 @@ bool ReadPresetJson(const std::string& jsonPath, const std::vector<std::string>&
                      "', which a settings file cannot store (its names are in code page 1252); rename it";
             return false;
         }
+        // A copy beside a preset is named in the code page, as stored.
         std::string found;
         for (const std::string& folder : pictureFolders) {
-            if (!folder.empty() && Exists(folder + *name)) {
-                found = folder + *name;
-                break;
+            for (const std::string& spelling : {*name, stored}) {
+                if (found.empty() && !folder.empty() && Exists(folder + spelling)) found = folder + spelling;
             }
         }
         if (found.empty()) {

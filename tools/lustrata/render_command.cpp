@@ -17,6 +17,7 @@
 
 #include "cli_errors.h"
 #include "cli_paths.h"
+#include "converted_pictures.h"
 #include "output_file.h"
 
 namespace {
@@ -56,7 +57,9 @@ pid_t StartWorker(const RenderFileOptions& options, FILE* messages) {
     if (getppid() != batchPid) _exit(kExitInterrupted);
 #endif
     dup2(fileno(messages), 2);
-    _exit(RenderFile(options));
+    const int code = RenderFile(options);
+    RemoveConvertedPictures();
+    _exit(code);
 }
 
 }  // namespace
