@@ -1,13 +1,17 @@
 #!/bin/sh
-# Renders the demo sample once for each shape, texture preset and blend mode
-# into docs/gallery/, with a page that shows them. Builds nothing: it uses the
-# program in build/tools/lustrata (or the one named by $LUSTRATA).
+# Renders docs/gallery/ (or $GALLERY_OUT): every look on a photograph with a
+# selection, on lettering over a light and a dark ground and on a large
+# shape; every shape; every texture preset on a square in raking light, where
+# the reliefs differ; every blend mode over the photograph with settings that
+# give each something to show (tarnish, caustic light, a second light). Then
+# the page that shows them. Builds nothing: it uses the program in
+# build/tools/lustrata (or the one named by $LUSTRATA). The same program
+# writes the same files: tests/gallery_test.sh checks that.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 lustrata=${LUSTRATA:-$root/build/tools/lustrata}
-out=$root/docs/gallery
-size=360x120
+out=${GALLERY_OUT:-$root/docs/gallery}
 seed=1
 
 if [ ! -x "$lustrata" ]; then
@@ -15,111 +19,132 @@ if [ ! -x "$lustrata" ]; then
     exit 1
 fi
 mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.jpg
+inputs=$(mktemp -d)
+trap 'rm -rf "$inputs"' EXIT
+python3 "$root/scripts/make-gallery-inputs.py" "$inputs"
+# The shipped looks of this source tree, whatever is installed.
+LUSTRATA_LOOKS="$root/examples/environments and textures"
+export LUSTRATA_LOOKS
 
-render() {  # NAME ARGS...
-    name=$1
-    shift
-    "$lustrata" demo "$out/$name.png" --quiet --size $size --seed $seed "$@" >/dev/null
+photo=$root/examples/photo.png
+photo_mask=$root/examples/photo-mask.png
+
+render() {  # INPUT MASK OUTPUT ARGS...
+    input=$1 mask=$2 name=$3
+    shift 3
+    "$lustrata" render "$input" "$out/$name" --mask "$mask" --quiet --seed $seed --quality 85 "$@"
 }
 
-blend_name() {
-    case $1 in
-        1) echo "normal" ;; 2) echo "procedural +" ;; 3) echo "procedural -" ;; 4) echo "difference" ;;
-        5) echo "lighten" ;; 6) echo "darken" ;; 7) echo "add" ;; 8) echo "subtract" ;;
-        9) echo "multiply" ;; 10) echo "screen" ;; 11) echo "tarnish" ;; 12) echo "caustic" ;;
-    esac
+choice_name() {  # SETTING NUMBER
+    "$lustrata" settings --json | sed -n "s/.*\"name\": \"$1\".*\"choices\": {\(.*\)}}.*/\1/p" |
+        sed 's/", "/"\n"/g' | sed -n "s/^ *\"$2\": \"\(.*\)\"$/\1/p"
 }
 
-shape_name() {
-    "$lustrata" settings --json | sed -n 's/.*"name": "shape".*"choices": {\(.*\)}}.*/\1/p' |
-        tr ',' '\n' | sed -n "s/^ *\"$1\": \"\(.*\)\"$/\1/p"
-}
-
-texture_name() {
-    case $1 in
-        1) echo "flat" ;; 2) echo "random walk, sawtooth" ;; 3) echo "random walk, half sine" ;;
-        4) echo "random walk, raised half sine" ;; 5) echo "random walk, triangle" ;;
-        6) echo "wavy stripes" ;; 7) echo "cells, large" ;; 8) echo "cells, small" ;;
-        9) echo "noise" ;; 10) echo "noise, streaked across" ;; 11) echo "noise, streaked down" ;;
-        12) echo "wavy stripes, finer" ;;
-    esac
-}
-
-logo=$root/examples/logo.png
-shape_look="--look silver --set radius=20"
-
-render_logo() {  # NAME ARGS...
-    name=$1
-    shift
-    "$lustrata" render "$logo" "$out/$name.png" --quiet --seed $seed "$@"
+img() {  # FILE ALT WIDTH
+    printf '<img src="%s" alt="%s" width="%s">' "$1" "$2" "$3"
 }
 
 page=$out/README.md
 {
     echo "# Gallery"
     echo
-    echo "Made by \`scripts/make-gallery.sh\`: the looks and shapes on the example logo"
-    echo "(\`examples/logo.png\`, 720 x 200), the texture presets and blend modes on the demo"
-    echo "sample (\`lustrata demo --size $size\`). Every picture with \`--seed $seed\`."
+    echo "Made by \`scripts/make-gallery.sh\` from the files in \`examples/\`, every picture with"
+    echo "\`--seed $seed\`. Each look is shown on the photograph with its oval selection"
+    echo "(\`--mask examples/photo-mask.png\`), on the logo's lettering over a light and a dark"
+    echo "ground, and on a large rounded shape over the photograph (960 x 600); \`--look\` fits"
+    echo "the bevel to each selection's thickness."
     echo
     echo "## Looks"
     echo
-    echo "| Look | Picture |"
-    echo "|---|---|"
+    echo "| Look | Photograph | Light ground | Dark ground | Large shape |"
+    echo "|---|---|---|---|---|"
 } >"$page"
 
 "$lustrata" looks --json | sed -n 's/.*"name": "\([^"]*\)", "description": "\([^"]*\)".*/\1|\2/p' |
     while IFS='|' read -r look description; do
-        render_logo "look-$look" --look "$look"
-        echo "| \`--look $look\`: $description | ![$look](look-$look.png) |" >>"$page"
+        render "$photo" "$photo_mask" "look-$look-photo.jpg" --look "$look"
+        render "$inputs/ground-light.png" "$inputs/logo-mask.png" "look-$look-light.png" --look "$look"
+        render "$inputs/ground-dark.png" "$inputs/logo-mask.png" "look-$look-dark.png" --look "$look"
+        render "$inputs/large.png" "$inputs/large-mask.png" "look-$look-large.jpg" --look "$look"
+        printf '| `--look %s`: %s | %s | %s | %s | %s |\n' "$look" "$description" \
+            "$(img "look-$look-photo.jpg" "$look on the photograph" 200)" \
+            "$(img "look-$look-light.png" "$look on a light ground" 200)" \
+            "$(img "look-$look-dark.png" "$look on a dark ground" 200)" \
+            "$(img "look-$look-large.jpg" "$look on a large shape" 200)" >>"$page"
     done
 
+shape_look="--look silver"
 {
     echo
     echo "## Shapes"
     echo
-    echo "\`$shape_look --set shape=N\`."
+    echo "\`$shape_look --set shape=N\` on the lettering."
     echo
     echo "| Shape | Picture |"
     echo "|---|---|"
 } >>"$page"
-
 n=1
 while [ $n -le 13 ]; do
     # shellcheck disable=SC2086
-    render_logo "shape-$n" $shape_look --set shape=$n
-    echo "| $n: $(shape_name $n) | ![shape $n](shape-$n.png) |" >>"$page"
+    render "$inputs/ground-light.png" "$inputs/logo-mask.png" "shape-$n.png" $shape_look --set shape=$n
+    echo "| $n: $(choice_name shape $n) | $(img "shape-$n.png" "shape $n" 360) |" >>"$page"
     n=$((n + 1))
 done
 
+texture_look="--set shape=1 --set radius=6 --set height=30 --set textureAmount=100 --set glare=20
+    --set light1Direction=-0.7,-0.5,0.5 --set light2Color=60,70,90"
 {
     echo
     echo "## Texture presets"
     echo
-    echo "Each generated with the module's clock fixed at $seed (\`--seed $seed\`)."
+    echo "At full relief in a low light from the upper left, each generated with the module's"
+    echo "clock fixed at $seed: \`--set texturePreset=N --set textureAmount=100\` (with a"
+    echo "straight narrow bevel and \`light1Direction=-0.7,-0.5,0.5\`)."
     echo
-    echo "| Preset | Kind | Picture |"
-    echo "|---|---|---|"
+    echo "| Preset | Picture | Preset | Picture | Preset | Picture |"
+    echo "|---|---|---|---|---|---|"
 } >>"$page"
 n=1
+row=""
 while [ $n -le 12 ]; do
-    render "texture-$n" --set texturePreset=$n
-    echo "| $n | $(texture_name $n) | ![texture preset $n](texture-$n.png) |" >>"$page"
+    # shellcheck disable=SC2086
+    render "$inputs/square.png" "$inputs/square-mask.png" "texture-$n.png" $texture_look --set texturePreset=$n
+    row="$row| $n: $(choice_name texturePreset $n) | $(img "texture-$n.png" "texture preset $n" 160) "
+    if [ $((n % 3)) -eq 0 ]; then
+        echo "$row|" >>"$page"
+        row=""
+    fi
     n=$((n + 1))
 done
 
+blend_look="--set shape=13 --set radius=40 --set height=60 --set reflection=40 --set glassiness=60
+    --set caustic=100 --set tarnish=80 --set iridescence=0 --set texturePreset=1 --set light2Color=#ffc080"
 {
     echo
     echo "## Blend modes"
     echo
-    echo "| Mode | Name | Picture |"
-    echo "|---|---|---|"
+    echo "The wave profile over the photograph, glassy, with tarnish in its hollows, caustic"
+    echo "light and a warm second light, so that every mode has something to show:"
+    echo "\`--set blendMode=N\` with"
+    echo "\`$(echo $blend_look) --environment studio.bmp\`."
+    echo
+    echo "| Mode | Picture | Mode | Picture | Mode | Picture |"
+    echo "|---|---|---|---|---|---|"
 } >>"$page"
 n=1
+row=""
 while [ $n -le 12 ]; do
-    render "blend-$n" --set blendMode=$n
-    echo "| $n | $(blend_name $n) | ![blend mode $n: $(blend_name $n)](blend-$n.png) |" >>"$page"
+    # shellcheck disable=SC2086
+    render "$photo" "$photo_mask" "blend-$n.jpg" $blend_look --set blendMode=$n \
+        --environment "$root/examples/environments and textures/studio.bmp"
+    name=$(choice_name blendMode $n)
+    row="$row| $n: $name | $(img "blend-$n.jpg" "blend mode $n: $name" 240) "
+    if [ $((n % 3)) -eq 0 ]; then
+        echo "$row|" >>"$page"
+        row=""
+    fi
     n=$((n + 1))
 done
 
-echo "wrote $page and $(ls "$out"/*.png | wc -l) pictures"
+echo "wrote $page and $(ls "$out"/*.png "$out"/*.jpg | wc -l) pictures"

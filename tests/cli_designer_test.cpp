@@ -283,6 +283,7 @@ TEST_F(CliDesigner, PicturesInAnyInputFormat) {
 
 TEST_F(CliDesigner, UsageErrorsExitTwoAndFailuresOne) {
     WritePicture("rgba.png", 12, 10, 3, true);
+    mkdir(Path("folder").c_str(), 0755);
     struct Case {
         const char* args;
         int code;
@@ -297,6 +298,10 @@ TEST_F(CliDesigner, UsageErrorsExitTwoAndFailuresOne) {
         {"render rgba.png out.png --format gif", 2},         // unknown format
         {"render rgba.png rgba.png", 2},                     // would write over the input
         {"frobnicate", 2},                                   // unknown command
+        {"render rgba.png out.xyz", 2},                      // no format for the output
+        {"render rgba.png folder", 2},                       // a folder as the output
+        {"heightmap rgba.png h.bmp", 2},                     // height maps are PNG
+        {"demo d.png --size 3x3", 2},                        // too small
         {"render missing.png out.png", 1},                   // no such file
         {"render rgba.png no-folder/out.png", 1},            // cannot write
         {"preset show missing.q9q", 1},

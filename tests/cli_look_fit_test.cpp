@@ -24,10 +24,11 @@ TEST(LookFit, ThicknessIsTheDeepestDistanceFromTheEdge) {
         int w, h, thickness;
     };
     const Case cases[] = {
-        {Box(50, 50, 10, 10, 30, 50), 50, 50, 10},  // a 20-wide bar, open to the bottom border
-        {Box(9, 9, 0, 0, 0, 0), 9, 9, 0},           // nothing selected
-        {{}, 400, 100, 50},                         // everything: half the shorter side
-        {Box(7, 7, 3, 3, 4, 4), 7, 7, 1},           // one pixel
+        {Box(50, 50, 10, 10, 30, 50), 50, 50, 10},           // a 20-wide bar, open to the bottom border
+        {Box(9, 9, 0, 0, 0, 0), 9, 9, 0},                    // nothing selected
+        {{}, 400, 100, 50},                                  // everything: half the shorter side
+        {Box(7, 7, 3, 3, 4, 4), 7, 7, 1},                    // one pixel
+        {Box(5000, 300, 0, 50, 5000, 250), 5000, 300, 102},  // 100, measured on every third pixel
     };
     for (const Case& c : cases) EXPECT_EQ(SelectionThickness(c.mask, c.w, c.h), c.thickness) << c.w;
 }

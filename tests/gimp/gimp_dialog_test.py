@@ -2,8 +2,9 @@
 """The plug-in's dialog in the real GIMP under Xvfb: Script-Fu opens a PNG and
 calls plug-in-lustrata interactively; the test finds the dialog, changes the
 radius from the keyboard, sees the preview redrawn with new pixels (the
-plug-in's trace), presses OK, and checks that the layer GIMP saved is what
-`lustrata render --set radius=40` gives, and that repeating the filter with
+plug-in's trace), saves a preset, resets, loads the preset back, presses OK,
+and checks that the layer GIMP saved is what `lustrata render --preset` of
+that preset gives, and that repeating the filter with
 the last values in the same session gives it again. With --screenshots DIR it leaves
 the dialog's screenshots there; with --image FILE it uses that picture; with
 --bench N it also times N slider changes (scripts/bench-gimp-preview.sh).
@@ -126,7 +127,7 @@ def main():
             return previews()[-1]
 
         # The first look of the menu, then Reset back to the defaults.
-        look = next_preview(lambda: (xdotool("key", "alt+l"), time.sleep(0.2), xdotool("key", "Down")),
+        look = next_preview(lambda: (xdotool("key", "alt+k"), time.sleep(0.2), xdotool("key", "Down")),
                             "choosing a look")
         if look[1] == first[1]:
             fail("choosing a look did not change the preview")
@@ -134,7 +135,7 @@ def main():
         reset = next_preview(lambda: xdotool("key", "alt+r"), "Reset")
         if reset[1] != first[1]:
             fail("Reset did not bring back the defaults' preview")
-        xdotool("key", "alt+i")
+        xdotool("key", "alt+u")
         time.sleep(0.2)
         xdotool("key", "ctrl+a")
         xdotool("type", "40")
@@ -167,8 +168,40 @@ def main():
             xdotool("key", "ctrl+a")
             xdotool("type", "40")
             xdotool("key", "Tab")
-            wait_for(lambda: previews()[-1][4] == "radius=40", 30)
-        xdotool("key", "Return")
+            wait_for(lambda: previews()[-1][3] == "radius=40", 30)
+        # Save the settings as a preset, Reset, and Load it back.
+        saved = os.path.join(WORK, "saved.q9q")
+
+        def chooser(key, title, path):
+            xdotool("key", key)
+            found = []
+            if not wait_for(lambda: found.extend(xdotool("search", "--name", "^%s$" % title)) or found, 30):
+                fail("%s did not open the %s dialog" % (key, title))
+            time.sleep(0.5)
+            xdotool("windowfocus", found[0])
+            time.sleep(0.2)
+            if "Load" in title:
+                xdotool("key", "ctrl+l")
+            xdotool("key", "ctrl+a")
+            xdotool("type", path)
+            xdotool("key", "Return")
+            wait_for(lambda: not xdotool("search", "--name", "^%s$" % title), 30)
+            xdotool("windowfocus", window[0])
+            time.sleep(0.3)
+
+        chooser("alt+v", "Save Lustrata Preset", saved)
+        if not wait_for(lambda: os.path.exists(saved), 10):
+            fail("Save wrote no preset")
+        shown = subprocess.run([LUSTRATA, "preset", "show", saved], stdout=subprocess.PIPE).stdout.decode()
+        if '"radius": 40' not in shown:
+            fail("the saved preset does not hold radius 40:\n" + shown)
+        reset = next_preview(lambda: xdotool("key", "alt+r"), "Reset")
+        if reset[1] != first[1]:
+            fail("Reset did not bring back the defaults' preview")
+        loaded = next_preview(lambda: chooser("alt+d", "Load Lustrata Preset", saved), "Load")
+        if "radius=40" not in loaded:
+            fail("Load did not bring back the saved radius: %s" % loaded)
+        xdotool("key", "alt+o")
         try:
             gimp_process.wait(timeout=300)
         except subprocess.TimeoutExpired:
@@ -176,10 +209,10 @@ def main():
         if not os.path.exists(out):
             fail("GIMP saved no result after OK:\n" + open(os.path.join(WORK, "gimp.log")).read())
         want = os.path.join(WORK, "dialog-cli.png")
-        subprocess.run([LUSTRATA, "render", "--quiet", "--mask", "none", "--set", "radius=40", image, want],
+        subprocess.run([LUSTRATA, "render", "--quiet", "--preset", saved, image, want],
                        check=True)
         if read_png(out)[3] != read_png(want)[3]:
-            fail("the result after OK differs from `lustrata render --set radius=40`")
+            fail("the result after OK differs from `lustrata render --preset` of the saved preset")
         if not os.path.exists(repeated) or read_png(repeated)[3] != read_png(want)[3]:
             fail("repeating the filter with the last values did not give the confirmed settings' result")
         # OK keeps the settings as the module's cached settings file too.
@@ -187,8 +220,8 @@ def main():
         shown = subprocess.run([LUSTRATA, "preset", "show", cache], stdout=subprocess.PIPE).stdout.decode()
         if '"radius": 40' not in shown:
             fail("OK did not write radius 40 into the cached settings file:\n" + shown)
-        print("ok dialog: a look and Reset redrew the preview, the radius changed it, OK gave the command "
-              "line's bytes, the last values repeat it, and the cached settings hold it")
+        print("ok dialog: a look, Reset, the radius, Save and Load redrew the preview; OK gave the command "
+              "line's bytes, the last values repeat them, and the cached settings hold them")
         target = OPTIONS.get("--screenshots")
         if target:
             for path in shots:

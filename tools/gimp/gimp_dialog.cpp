@@ -511,17 +511,17 @@ void BuildControls(DialogState* d, GtkWidget* columns) {
     gtk_box_pack_start(GTK_BOX(columns), right, FALSE, FALSE, 0);
 
     GtkWidget* t = Group(left, "Shape", 3);
-    AddPicker(d, t, 0, "S_hape:", "shape", kShapePictures);
-    AddSlider(d, t, 1, "Rad_ius:", "radius");
-    AddSlider(d, t, 2, "_Height:", "height");
+    AddPicker(d, t, 0, "_Shape:", "shape", kShapePictures);
+    AddSlider(d, t, 1, "Radi_us:", "radius");
+    AddSlider(d, t, 2, "Hei_ght:", "height");
 
     t = Group(left, "Surface", 6);
     AddPicker(d, t, 0, "Te_xture:", "texturePreset", kTexturePictures);
     d->textureFile = AddPictureFile(d, t, 1, "Texture file:", "Choose a Texture Picture");
-    AddSlider(d, t, 2, "_Depth:", "textureAmount");
-    AddSlider(d, t, 3, "_Scale:", "textureScale");
-    AddSlider(d, t, 4, "Offset _X:", "textureOffsetX");
-    AddSlider(d, t, 5, "Offset _Y:", "textureOffsetY");
+    AddSlider(d, t, 2, "De_pth:", "textureAmount");
+    AddSlider(d, t, 3, "Sc_ale:", "textureScale");
+    AddSlider(d, t, 4, "Offset X:", "textureOffsetX");
+    AddSlider(d, t, 5, "Offset Y:", "textureOffsetY");
 
     t = Group(left, "Blend", 1);
     AddPicker(d, t, 0, "_Blend:", "blendMode", kBlendPictures);
@@ -540,21 +540,21 @@ void BuildControls(DialogState* d, GtkWidget* columns) {
     gtk_box_pack_start(GTK_BOX(lightBox), t, FALSE, FALSE, 0);
     AddColour(d, t, 0, "Light 1 colour:", "light1Color");
     AddColour(d, t, 1, "Light 2 colour:", "light2Color");
-    AddSlider(d, t, 2, "_Gloss:", "gloss");
-    AddSlider(d, t, 3, "Gl_are:", "glare");
+    AddSlider(d, t, 2, "G_loss:", "gloss");
+    AddSlider(d, t, 3, "Glar_e:", "glare");
 
     t = Group(right, "Reflection", 4);
     d->environmentFile = AddPictureFile(d, t, 0, "Environment:", "Choose an Environment Picture");
     AddPicker(d, t, 1, "Turn:", "environmentTurns", nullptr);
-    AddSlider(d, t, 2, "R_eflection:", "reflection");
+    AddSlider(d, t, 2, "Re_flection:", "reflection");
     AddSlider(d, t, 3, "Glassi_ness:", "glassiness");
 
     t = Group(right, "Colour Effects", 7);
-    AddSlider(d, t, 0, "Iri_descence:", "iridescence");
-    AddSlider(d, t, 1, "Film _colours:", "iriColors");
+    AddSlider(d, t, 0, "_Iridescence:", "iridescence");
+    AddSlider(d, t, 1, "Fil_m colours:", "iriColors");
     AddSlider(d, t, 2, "_Tarnish:", "tarnish");
     AddColour(d, t, 3, "Tarnish colour:", "tarnishColor");
-    AddSlider(d, t, 4, "Ca_ustic:", "caustic");
+    AddSlider(d, t, 4, "Caustic:", "caustic");
     AddPicker(d, t, 5, "Caustic light:", "causticGrey", nullptr);
 }
 
@@ -590,7 +590,7 @@ bool RunLustrataDialog(const DrawableTarget& target, FilterSettings* s) {
     // The looks and presets: where a look starts.
     GtkWidget* looksRow = gtk_hbox_new(FALSE, 6);
     gtk_box_pack_start(GTK_BOX(previewColumn), looksRow, FALSE, FALSE, 0);
-    GtkWidget* looksLabel = gtk_label_new_with_mnemonic("_Look:");
+    GtkWidget* looksLabel = gtk_label_new_with_mnemonic("Loo_k:");
     gtk_box_pack_start(GTK_BOX(looksRow), looksLabel, FALSE, FALSE, 0);
     d->looks = gtk_combo_box_new_text();
     gtk_combo_box_append_text(GTK_COMBO_BOX(d->looks), "(choose a look)");
@@ -601,13 +601,13 @@ bool RunLustrataDialog(const DrawableTarget& target, FilterSettings* s) {
     gtk_box_pack_start(GTK_BOX(looksRow), d->looks, TRUE, TRUE, 0);
     GtkWidget* buttons = gtk_hbox_new(TRUE, 6);
     gtk_box_pack_start(GTK_BOX(previewColumn), buttons, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(buttons), Button("L_oad...", "Load a .q9q preset", G_CALLBACK(OnLoad), d),
+    gtk_box_pack_start(GTK_BOX(buttons), Button("Loa_d...", "Load a .q9q preset", G_CALLBACK(OnLoad), d),
                        TRUE, TRUE, 0);
     gtk_box_pack_start(GTK_BOX(buttons),
                        Button("Sa_ve...", "Save the settings as a .q9q preset", G_CALLBACK(OnSave), d), TRUE,
                        TRUE, 0);
     gtk_box_pack_start(GTK_BOX(buttons),
-                       Button("Rando_mize", "Draw a new look at random", G_CALLBACK(OnRandomize), d), TRUE,
+                       Button("Randomi_ze", "Draw a new look at random", G_CALLBACK(OnRandomize), d), TRUE,
                        TRUE, 0);
 
     BuildControls(d, main);

@@ -46,7 +46,8 @@ void DisposeDescriptor(HostSession* s) {
 }
 
 // After every call of the strict host: what the guarded memory caught, and
-// no handle left locked (the module locks its blocks only during a call).
+// no handle left locked (the module locks its blocks only during a call);
+// then the unlocked blocks move.
 void CheckAfterCall(HostSession* s, int16 selector) {
     for (const std::string& fault : TakeGuardFaults()) AddViolation(s, fault);
     for (const HandleBlock* block : s->handles) {
@@ -55,6 +56,7 @@ void CheckAfterCall(HostSession* s, int16 selector) {
             break;
         }
     }
+    MoveUnlockedHandles(s);
 }
 
 // A finished run's progress has reached its total.

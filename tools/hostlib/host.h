@@ -60,7 +60,8 @@ struct HostOptions {
     // handle and buffer suites left null. It checks what the module does
     // against what it offers: handles, buffers and row windows come from
     // guarded memory, so a use after the host took them back or past their
-    // end is caught; a call with a handle or buffer the host does not hold,
+    // end is caught, and unlocked blocks move between calls; a call with a
+    // handle or buffer the host does not hold, buffers beyond bufferSpace,
     // a handle left locked after a call, callbacks outside the selectors
     // they belong to, and progress that goes back, leaves its total or ends
     // a run short of it are recorded. See HostViolations.

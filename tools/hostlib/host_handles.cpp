@@ -122,6 +122,17 @@ void PI_CALL HostRecoverSpace(int32) {}
 
 }  // namespace
 
+void MoveUnlockedHandles(HostSession* session) {
+    for (HandleBlock* block : session->handles) {
+        if (!block->guarded || block->locks > 0) continue;
+        char* data = NewData(true, block->size);
+        if (data == nullptr) continue;
+        memcpy(data, block->data, (size_t)block->size);
+        GuardedRetire(block->data);
+        block->data = data;
+    }
+}
+
 void FreeAllHandles(HostSession* session) {
     for (HandleBlock* block : session->handles) {
         if (block->guarded) continue;  // guarded memory is released as a whole

@@ -125,6 +125,9 @@ HandleBlock* BlockOf(Handle h);
 Handle PI_CALL HostNewHandle(int32 size);
 void PI_CALL HostDisposeHandle(Handle h);
 void SetUpHandleProcs(HostSession* s);
+// The strict host moves every unlocked block between calls, as movable
+// memory may move: the module reaches a block again only through its handle.
+void MoveUnlockedHandles(HostSession* s);
 void FreeAllHandles(HostSession* s);
 
 // Buffers.

@@ -34,7 +34,7 @@ int RunCanvasCommand(const CanvasCommandOptions& options, Which which) {
     std::string error;
     if (!EndsInPng(options.output)) {
         ReportError("the canvas is written as PNG: '" + options.output + "' must end in .png");
-        return kExitFailure;
+        return kExitUsage;
     }
     // The clock is fixed first: the module seeds its generator from it when
     // the canvases are made.

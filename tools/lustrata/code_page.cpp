@@ -55,12 +55,13 @@ bool Utf8NameToWindows(const std::string& name, std::string* out) {
         } else {
             return false;  // four-byte characters are beyond code page 1252 anyway
         }
-        if (i + more >= name.size() + (more == 0 ? 1 : 0) && more > 0) return false;
+        if (more > 0 && i + more >= name.size()) return false;
         for (int k = 1; k <= more; ++k) {
             const unsigned char d = (unsigned char)name[i + k];
             if ((d & 0xC0) != 0x80) return false;
             u = (u << 6) | (d & 0x3F);
         }
+        if ((more == 1 && u < 0x80) || (more == 2 && u < 0x800)) return false;  // overlong
         i += 1 + more;
         int code = -1;
         for (int b = 0; b < 256 && code < 0; ++b) {
@@ -80,7 +81,7 @@ bool IsUtf8(const std::string& text) {
                          : (c & 0xF0) == 0xE0 ? 2
                          : (c & 0xF8) == 0xF0 ? 3
                                               : -1;
-        if (more < 0 || i + more >= text.size() + (more == 0 ? 1 : 0)) return false;
+        if (more < 0 || (more > 0 && i + more >= text.size())) return false;
         for (int k = 1; k <= more; ++k) {
             if (((unsigned char)text[i + k] & 0xC0) != 0x80) return false;
         }

@@ -144,8 +144,14 @@ int RunDemoCommand(const DemoCommandOptions& options) {
     ImageWriteOptions format;
     FilterSettings settings;
     int w = 0, h = 0;
+    // A bad output name or size is a usage error; a look that cannot be
+    // read is a failure.
     if (!ResolveOutputOptions(options.write, options.output, &format, &error) ||
-        !ParseDemoSize(options.size, &w, &h, &error) || !BuildLook(options.look, &settings, &error)) {
+        !ParseDemoSize(options.size, &w, &h, &error)) {
+        ReportError(error);
+        return kExitUsage;
+    }
+    if (!BuildLook(options.look, &settings, &error)) {
         ReportError(error);
         return kExitFailure;
     }

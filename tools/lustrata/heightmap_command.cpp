@@ -67,7 +67,7 @@ int RunHeightmapCommand(const HeightmapCommandOptions& options) {
     if (!ResolveOutputOptions(png, options.output, &format, &error) || format.format != ImageFormat::Png) {
         ReportError("the height field is written as 16-bit PNG: " + QuotedName(options.output) +
                     " must end in .png (or be - for standard output)");
-        return kExitFailure;
+        return kExitUsage;
     }
     bool ready = BuildLook(options.look, &settings, &error) &&
                  ReadImageFile(options.input, "input", &in, &error) &&

@@ -6,7 +6,7 @@
 
 namespace {
 
-enum { kSmallestRadius = 2, kLargestRadius = 100 };
+enum { kSmallestRadius = 2, kLargestRadius = 100, kLargestMeasuredSide = 2048 };
 
 bool GivesRadius(const std::vector<std::string>& sets) {
     for (const std::string& set : sets) {
@@ -19,6 +19,23 @@ bool GivesRadius(const std::vector<std::string>& sets) {
 
 int32_t SelectionThickness(const std::vector<uint8_t>& mask, int32_t width, int32_t height) {
     if (width <= 0 || height <= 0) return 0;
+    // A large picture is measured on every step-th pixel of every step-th
+    // row, at most 2048 a side: the bevel needs the thickness to a few
+    // pixels, not the memory of a distance per pixel.
+    const int32_t step = 1 + (std::max(width, height) - 1) / kLargestMeasuredSide;
+    if (step > 1) {
+        const int32_t w = (width + step - 1) / step, h = (height + step - 1) / step;
+        std::vector<uint8_t> reduced;
+        if (!mask.empty()) {
+            reduced.resize((size_t)w * (size_t)h);
+            for (int32_t y = 0; y < h; ++y) {
+                for (int32_t x = 0; x < w; ++x)
+                    reduced[(size_t)y * w + x] =
+                        mask[(size_t)(y * step) * (size_t)width + (size_t)(x * step)];
+            }
+        }
+        return SelectionThickness(reduced, w, h) * step;
+    }
     // Two passes of a 3-4 chamfer: steps of 3 across and down, 4 diagonally;
     // outside the image counts as unselected.
     const int32_t kFar = 1 << 30;

@@ -18,9 +18,13 @@ int RenderFile(const RenderFileOptions& options) {
     Picture in;
     std::vector<uint8_t> mask;
     Rect rect;
-    // Everything that can be checked is checked before the render starts.
-    bool ready = ResolveOutputOptions(options.write, options.output, &format, &error) &&
-                 BuildLook(options.look, &settings, &error);
+    // Everything that can be checked is checked before the render starts;
+    // an output whose format cannot be told is a usage error.
+    if (!ResolveOutputOptions(options.write, options.output, &format, &error)) {
+        ReportError(error);
+        return kExitUsage;
+    }
+    bool ready = BuildLook(options.look, &settings, &error);
     // A mask file is read on a thread of its own while the input is read.
     const bool maskFile = options.mask != "none" && !options.mask.empty() && options.mask != "alpha" &&
                           options.mask != "-" && options.input != "-";

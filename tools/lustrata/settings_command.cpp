@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "colour_text.h"
 #include "settings_options.h"
 #include "user_settings.h"
 
@@ -68,6 +69,15 @@ void PrintTable(const UserSetting* settings, int count, const FilterSettings& de
     for (int i = 0; i < count; ++i) {
         const UserSetting& u = settings[i];
         std::string shown = PlainDefault(FieldValueAsJson(defaults, u.name));
+        if (u.kind == UserSettingKind::Colour) {
+            // As --set takes it; --json gives the record's 16-bit channels.
+            const std::string name = u.name;
+            const uint16* c = name == "light1Color"   ? defaults.light1Color
+                              : name == "light2Color" ? defaults.light2Color
+                                                      : defaults.tarnishColor;
+            const uint16_t rgb[3] = {c[0], c[1], c[2]};
+            shown = ColourText(rgb);
+        }
         if (u.kind == UserSettingKind::Direction) {
             // Four digits are enough to read; --json gives every digit.
             const float* d = u.name[5] == '1' ? defaults.light1Direction : defaults.light2Direction;
@@ -79,7 +89,10 @@ void PrintTable(const UserSetting* settings, int count, const FilterSettings& de
         if (u.choices == nullptr) continue;
         for (long v = u.min; v <= u.max; ++v) printf("%20ld  %s\n", v, u.choices[v - u.min]);
     }
-    printf("\nSet them with --set NAME=VALUE (blend modes also by name, e.g. --set blendMode=multiply).\n");
+    printf(
+        "\nSet them with --set NAME=VALUE; choices also by name (--set blendMode=multiply, --set "
+        "shape=round-edge),\n"
+        "colours as #ff8800 or 255,136,0.\n");
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ std::string UserSettingRange(const UserSetting& setting) {
         case K::Direction:
             return "x,y,z with x*x + y*y <= 1, z -1..1";
         case K::Colour:
-            return "#RRGGBB or R,G,B each 0..255 (16bit:R,G,B exact)";
+            return "#RRGGBB, R,G,B 0..255, 16bit:R,G,B";
         case K::Path:
             return "a picture file";
     }
