@@ -4,12 +4,34 @@
 # "scripts/run-demo.sh"), one after another in one shell, from a folder that
 # looks like the repository root (examples/, build/ and scripts/ linked in)
 # so that nothing is left in the repository. Checks that each example
-# succeeds and that every file it writes exists and is a valid picture,
-# settings file or JSON document. Needs a native build in build/.
+# succeeds, that every file it writes is a valid picture, settings file or
+# JSON document, and that it is what was recorded: a picture by the digest of
+# its decoded pixels (ImageMagick's pixel signature, so encoder and metadata
+# differences do not count), any other file by the digest of its bytes, and
+# the standard output of the lustrata commands as recorded text. The records
+# are tests/data/readme-examples/files.txt and output.txt.
+#
+#   scripts/check-readme-examples.sh            check
+#   scripts/check-readme-examples.sh --record   run the examples and write the records
+#
+# After a change that alters what an example writes (a look, a default, an
+# example of the README), run it with --record, look at the pictures it
+# reports and commit the records. Needs a native build in build/.
 set -uo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)"
+records="$root/tests/data/readme-examples"
+record=0
+case "${1:-}" in
+    "") ;;
+    --record) record=1 ;;
+    *) echo "usage: $0 [--record]" >&2; exit 2 ;;
+esac
 if [ ! -x "$root/build/tools/lustrata" ]; then
     echo "check-readme-examples: build/tools/lustrata is missing; build first" >&2
+    exit 1
+fi
+if ! command -v identify >/dev/null; then
+    echo "check-readme-examples: ImageMagick's identify is missing (scripts/install-deps.sh --only checks)" >&2
     exit 1
 fi
 work="$(mktemp -d)"
@@ -59,8 +81,25 @@ else:
 PY
 }
 
+# One line for a written file: its name and the digest of its pixels (with
+# the size and channels) or of its bytes.
+digest_file() {
+    local name="${1#./}"
+    case "$name" in
+        *.png | *.jpg | *.jpeg | *.tif | *.tiff | *.webp | *.bmp | *.tga)
+            printf '%s %s\n' "$name" "$(identify -format '%wx%h %[channels] %#' "$1[0]")" ;;
+        *) printf '%s sha256 %s\n' "$name" "$(sha256sum <"$1" | cut -d' ' -f1)" ;;
+    esac
+}
+
 cd "$work" || exit 1
 failed=0
+files_header="# Written by scripts/check-readme-examples.sh --record: each file a README example writes,
+# a picture as WIDTHxHEIGHT CHANNELS and the signature of its pixels, any other file by its bytes."
+output_header="# Written by scripts/check-readme-examples.sh --record: the standard output of each
+# lustrata example of the README, after the example."
+printf '%s\n' "$files_header" >"$work/.files"
+printf '%s\n' "$output_header" >"$work/.output"
 for example in "${examples[@]}"; do
     echo "\$ $example"
     touch "$work/.before"
@@ -71,10 +110,43 @@ for example in "${examples[@]}"; do
         failed=$((failed + 1))
         continue
     fi
+    case "$example" in
+        "lustrata "* | scripts/run-demo.sh*)
+            # Where the repository and this folder lie is no part of the record.
+            echo "\$ $example" >>"$work/.output"
+            python3 -c 'import sys; t = open(sys.argv[1]).read(); print(t.replace(sys.argv[2], "<repository>").replace(sys.argv[3], "<here>"), end="")' \
+                "$work/.out" "$root" "$work" >>"$work/.output"
+            ;;
+    esac
     while IFS= read -r file; do
-        case $file in ./.out|./.err|./home/*) continue ;; esac
-        if check_file "$file"; then echo "  wrote $file"; else failed=$((failed + 1)); fi
-    done < <(find . -maxdepth 1 -type f -newer "$work/.before" ! -name '.*')
+        case $file in ./.out|./.err) continue ;; esac
+        if check_file "$file"; then
+            echo "  wrote $file"
+            digest_file "$file" >>"$work/.files"
+        else
+            failed=$((failed + 1))
+        fi
+    done < <(find . -path ./home -prune -o -type f -newer "$work/.before" ! -name '.*' -print | sort)
+done
+
+if [ "$record" -eq 1 ]; then
+    if [ "$failed" -ne 0 ]; then
+        echo "${#examples[@]} examples, $failed failed: nothing recorded" >&2
+        exit 1
+    fi
+    mkdir -p "$records"
+    cp "$work/.files" "$records/files.txt"
+    cp "$work/.output" "$records/output.txt"
+    echo "recorded tests/data/readme-examples/files.txt and output.txt"
+    exit 0
+fi
+
+for kind in files output; do
+    if ! diff -u --label "recorded $kind.txt" --label "written now" "$records/$kind.txt" "$work/.$kind"; then
+        echo "check-readme-examples: the examples' $kind differ from tests/data/readme-examples/$kind.txt" \
+            "(scripts/check-readme-examples.sh --record records them after a wanted change)" >&2
+        failed=$((failed + 1))
+    fi
 done
 echo "${#examples[@]} examples, $failed failed"
 [ "$failed" -eq 0 ]

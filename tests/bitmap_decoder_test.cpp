@@ -396,9 +396,14 @@ TEST(BitmapDecoder, PicturesAreHeldToWhatTheirDataHolds) {
     // Entropy-coded data that ends inside a code takes more bits than it
     // has; the refill after it stops instead of shifting by 32 or more (the
     // sanitizer build ends the test on such a shift).
-    std::ifstream in(std::string(LUSTRATA_TEST_DATA) + "/hostile/bits-overrun.jpg", std::ios::binary);
-    std::vector<uint8> overrun((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(overrun.size(), 1000u);
-    EXPECT_EQ(DecodePicture(overrun.data(), overrun.size()), nullptr);
+    // And a Huffman table of too many symbols ahead of the frame, which
+    // reading the header alone would build, and a code whose symbol lies
+    // outside its table.
+    for (const char* name : {"bits-overrun.jpg", "huffman-before-frame.jpg", "huffman-symbol-outside.jpg"}) {
+        std::ifstream in(std::string(LUSTRATA_TEST_DATA) + "/hostile/" + name, std::ios::binary);
+        std::vector<uint8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 400u) << name;
+        EXPECT_EQ(DecodePicture(bytes.data(), bytes.size()), nullptr) << name;
+    }
 }
 }  // namespace

@@ -163,6 +163,18 @@ TEST_F(CliUserTest, BatchRendersGoodFilesAsSingleRendersAndCountsBadOnes) {
     EXPECT_EQ(stderr_.find("0.000000"), std::string::npos) << stderr_;
 }
 
+// Whether process pid has its own handler for SIGTERM (SigCgt in
+// /proc/PID/status): until then the signal would end it by default.
+static bool CatchesTerminate(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    }
+    return false;
+}
+
 // A termination request sent to the batch alone (not to its process group,
 // as a service manager or a parent script may) stops its workers too: no
 // output appears after the batch has said it was interrupted.
@@ -178,6 +190,11 @@ TEST_F(CliUserTest, BatchTerminatedStopsItsWorkers) {
         }
         _exit(127);
     }
+    // The signal goes once the program handles it (a slow start, as under
+    // the sanitizer on a busy machine, must not decide the test), and a
+    // little later, while the batch works.
+    for (int waited = 0; waited < 3000 && !CatchesTerminate(pid); waited++) usleep(10 * 1000);
+    EXPECT_TRUE(CatchesTerminate(pid)) << "the batch never set up its handler";
     usleep(300 * 1000);
     kill(pid, SIGTERM);
     int status = 0;

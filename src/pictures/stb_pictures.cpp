@@ -146,7 +146,7 @@ int64_t AllocationCeiling(bool png, const uint8* data, size_t size, int64_t widt
         return need + 2 * (int64_t)size + kSmallAllocations;
     }
     const JpegSegments w = WalkJpegSegments(data, size);
-    if (!w.sound || w.entropyBytes * kJpegPixelsPerByte < pixels) return 0;
+    if (w.entropyBytes * kJpegPixelsPerByte < pixels) return 0;
     return (width + 64) * (height + 64) * 4 + kSmallAllocations;
 }
 
@@ -157,6 +157,8 @@ Canvas* DecodeCompressedPicture(const uint8* data, size_t size) {
     const bool png = memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0 && memcmp(data + 12, "IHDR", 4) == 0;
     const bool jpeg = data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
     if (!png && !jpeg) return nullptr;
+    // Even reading the header builds the Huffman tables: they are checked first.
+    if (jpeg && !WalkJpegSegments(data, size).sound) return nullptr;
 
     // Check the size before stb allocates anything for the pixels.
     int width = 0, height = 0, channels = 0;

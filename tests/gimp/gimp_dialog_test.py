@@ -2,7 +2,7 @@
 """The plug-in's dialog in the real GIMP under Xvfb: Script-Fu opens a PNG and
 calls plug-in-lustrata interactively; the test finds the dialog, changes the
 radius from the keyboard, sees the preview redrawn with new pixels (the
-plug-in's trace), saves a preset, resets, loads the preset back, presses OK,
+plug-in's trace), drags a light, saves a preset, resets, loads the preset back, presses OK,
 and checks that the layer GIMP saved is what `lustrata render --preset` of
 that preset gives, and that repeating the filter with
 the last values in the same session gives it again. With --screenshots DIR it leaves
@@ -135,18 +135,17 @@ def main():
         reset = next_preview(lambda: xdotool("key", "alt+r"), "Reset")
         if reset[1] != first[1]:
             fail("Reset did not bring back the defaults' preview")
-        xdotool("key", "alt+u")
-        time.sleep(0.2)
-        xdotool("key", "ctrl+a")
-        xdotool("type", "40")
-        xdotool("key", "Tab")
-        if not wait_for(lambda: any("radius=40" in line for line in map(" ".join, previews())), 30):
-            fail("changing the radius did not redraw the preview: %s" % previews())
-        time.sleep(0.5)
+        randomized = next_preview(lambda: xdotool("key", "alt+z"), "Randomize")
+        if randomized[1] == first[1]:
+            fail("Randomize did not change the preview")
+        reset = next_preview(lambda: xdotool("key", "alt+r"), "Reset")
+        if reset[1] != first[1]:
+            fail("Reset did not bring back the defaults' preview after Randomize")
+        second = next_preview(lambda: (xdotool("key", "alt+u"), time.sleep(0.2), xdotool("key", "ctrl+a"),
+                                       xdotool("type", "40"), xdotool("key", "Tab")), "changing the radius")
+        if second[3] != "radius=40" or second[1] == first[1]:
+            fail("changing the radius to 40 did not change the preview: %s" % second)
         shots.append(screenshot("dialog-radius-40.png"))
-        second = [p for p in previews() if "radius=40" in p][0]
-        if second[1] == first[1]:
-            fail("the preview did not change with the radius")
         print("preview redrawn %s ms after the change (%s)" % (second[-2], " ".join(second[2:4])))
         # --bench N: N more radius changes, and the median time to the redrawn preview.
         times = []
@@ -169,6 +168,27 @@ def main():
             xdotool("type", "40")
             xdotool("key", "Tab")
             wait_for(lambda: previews()[-1][3] == "radius=40", 30)
+        # Drag light 1 to the pad's left edge.
+        pads = [line.split() for line in open(trace) if line.startswith("pad 1 ")]
+        if not pads:
+            fail("the light pads were never drawn")
+        px, py, pw, ph = map(int, pads[0][3:5] + pads[0][6:8])
+        before = previews()[-1]
+
+        def drag():
+            xdotool("mousemove", str(px + pw // 2), str(py + ph // 2))
+            xdotool("mousedown", "1")
+            for step in range(1, 6):
+                xdotool("mousemove", str(px + pw // 2 - step * (pw // 2 - 8) // 5), str(py + ph // 2))
+                time.sleep(0.05)
+            xdotool("mouseup", "1")
+
+        dragged = next_preview(drag, "dragging light 1")
+        time.sleep(0.5)
+        if previews()[-1][1] == before[1]:
+            fail("dragging light 1 did not change the preview")
+        xdotool("mousemove", "800", "500")
+
         # Save the settings as a preset, Reset, and Load it back.
         saved = os.path.join(WORK, "saved.q9q")
 
@@ -220,7 +240,7 @@ def main():
         shown = subprocess.run([LUSTRATA, "preset", "show", cache], stdout=subprocess.PIPE).stdout.decode()
         if '"radius": 40' not in shown:
             fail("OK did not write radius 40 into the cached settings file:\n" + shown)
-        print("ok dialog: a look, Reset, the radius, Save and Load redrew the preview; OK gave the command "
+        print("ok dialog: a look, Reset, Randomize, the radius, a light, Save and Load redrew the preview; OK gave the command "
               "line's bytes, the last values repeat them, and the cached settings hold them")
         target = OPTIONS.get("--screenshots")
         if target:

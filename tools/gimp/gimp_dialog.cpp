@@ -203,6 +203,15 @@ float* PadDirection(DialogState* d, GtkWidget* pad) {
 
 gboolean OnPadExpose(GtkWidget* pad, GdkEventExpose*, gpointer data) {
     DialogState* d = (DialogState*)data;
+    if (d->trace != nullptr && g_object_get_data(G_OBJECT(pad), "traced") == nullptr) {
+        // Where the pad is on the screen, for a test that drags it.
+        gint x = 0, y = 0;
+        gdk_window_get_origin(pad->window, &x, &y);
+        fprintf(d->trace, "pad %d at %d %d size %d %d\n", pad == d->pads[0] ? 1 : 2, x, y,
+                pad->allocation.width, pad->allocation.height);
+        fflush(d->trace);
+        g_object_set_data(G_OBJECT(pad), "traced", pad);
+    }
     cairo_t* cr = gdk_cairo_create(pad->window);
     const double side =
         pad->allocation.width < pad->allocation.height ? pad->allocation.width : pad->allocation.height;
