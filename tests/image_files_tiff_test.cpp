@@ -371,6 +371,11 @@ TEST_F(TiffDamage, DamagedAndHostileStripsAreRefused) {
     std::vector<uint8_t> tiledFile = MakeTiff(tiled, detail);
     PutTag(&tiledFile, TIFFTAG_TILEOFFSETS, 0x7FFFFFF0u);
     WriteBytes(Path("tile-outside.tif"), tiledFile);
+    // The same picture claiming tiles of 65520 x 65520 pixels (12 GB each).
+    std::vector<uint8_t> hugeTiles = MakeTiff(tiled, detail);
+    PutTag(&hugeTiles, TIFFTAG_TILEWIDTH, 65520);
+    PutTag(&hugeTiles, TIFFTAG_TILELENGTH, 65520);
+    WriteBytes(Path("huge-tiles.tif"), hugeTiles);
     struct Case {
         const char* file;
         const char* cause;
@@ -382,6 +387,7 @@ TEST_F(TiffDamage, DamagedAndHostileStripsAreRefused) {
         {"fax-short.tif", "(TIFF)"},
         {"unknown.tif", "compression 12345 is not supported"},
         {"tile-outside.tif", "tile 0 lies outside it"},
+        {"huge-tiles.tif", "more than their data can hold"},
     };
     for (const Case& c : cases) {
         EXPECT_NE(Run(std::string("render ") + c.file + " out.png"), 0) << c.file;

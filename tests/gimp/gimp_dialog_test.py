@@ -32,11 +32,24 @@ def wait_for(condition, seconds):
     return False
 
 
-def free_display():
-    for n in range(90, 140):
-        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
-            return n
-    fail("no free X display number")
+def start_xvfb():
+    """An Xvfb on a display number it picks itself (-displayfd), so that
+    parallel runs never share one; returns (process, number)."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24", "-nolisten",
+                             "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip().isdigit():
+        xvfb.kill()
+        fail("Xvfb did not start")
+    return xvfb, int(number)
 
 
 def main():
@@ -56,14 +69,10 @@ def main():
     out = os.path.join(WORK, "dialog-gimp.png")
     repeated = os.path.join(WORK, "repeated-gimp.png")
     env["LUSTRATA_GIMP_TRACE"] = trace
-    display = free_display()
+    xvfb, display = start_xvfb()
     env["DISPLAY"] = ":%d" % display
-    xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     gimp_process = None
     try:
-        if not wait_for(lambda: os.path.exists("/tmp/.X11-unix/X%d" % display), 20):
-            fail("Xvfb did not start")
         table = subprocess.run([LUSTRATA, "settings", "--json"], stdout=subprocess.PIPE, check=True).stdout
         import json
         args = []

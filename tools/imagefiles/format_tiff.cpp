@@ -449,7 +449,7 @@ bool CheckStripsAgainstData(TIFF* tif, const TiffLayout& t, size_t size, std::st
         *error = "damaged: no strips or tiles";
         return false;
     }
-    uint64_t bytes = 0;
+    uint64_t bytes = 0, longest = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint64_t offset = TIFFGetStrileOffset(tif, i), length = TIFFGetStrileByteCount(tif, i);
         if (length == 0 || offset > size || length > size - offset) {
@@ -458,6 +458,15 @@ bool CheckStripsAgainstData(TIFF* tif, const TiffLayout& t, size_t size, std::st
             return false;
         }
         bytes += length;
+        longest = length > longest ? length : longest;
+    }
+    // A strip or tile is decoded whole into a buffer of its size: the
+    // longest one's data must be able to fill it.
+    const uint64_t strileSize = t.tiled ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
+    if (strileSize / (uint64_t)expansion > longest) {
+        *error = std::string("the file is truncated or damaged: its ") + (t.tiled ? "tiles" : "strips") +
+                 " of " + std::to_string(strileSize) + " bytes each are more than their data can hold";
+        return false;
     }
     return CheckClaimFitsFile(t.width, t.height, bitsPerPixel, expansion, (size_t)bytes, error);
 }
