@@ -504,10 +504,12 @@ bool DecodeOpened(TIFF* tif, size_t size, TiffMessages* m, DecodedImage* out, st
     }
     const bool direct = ReadsDirectly(tif, &t);
     if (!direct && (t.sampleFormat != SAMPLEFORMAT_UINT || t.bits > 16)) {
-        *error = std::to_string(t.bits) + "-bit " + SampleFormatName(t.sampleFormat) +
-                 " samples are read in grey and RGB pictures only (this one has photometric " +
-                 std::to_string(t.photometric) + " and " + std::to_string(t.colourSamples) +
-                 " colour samples)";
+        *error =
+            std::to_string(t.bits) + "-bit " + SampleFormatName(t.sampleFormat) +
+            " samples with photometric " + std::to_string(t.photometric) + " and " +
+            std::to_string(t.colourSamples) +
+            " colour samples are not read (grey and RGB are read with 1, 2, 4, 8, 16 or 32-bit integers or "
+            "16, 32 or 64-bit floats, other kinds with unsigned integers of 1 to 16 bits)";
         return false;
     }
     const int channels = direct ? t.colourSamples + (t.alpha ? 1 : 0) : 4;
