@@ -11,6 +11,7 @@
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #endif
 
 #include <map>
@@ -43,9 +44,40 @@ void DrawBatchBar(size_t done, size_t total, bool show) {
     fflush(stderr);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LUSTRATA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUSTRATA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Each worker's share of the memory the machine has available when the
+// batch starts (at least 1 GiB), so that workers on every core together
+// run out of memory one by one, with a message, rather than the machine;
+// 0 for no limit (one job, or no figure).
+uint64_t WorkerMemoryShare(size_t jobs) {
+#if defined(__linux__) && !defined(LUSTRATA_ADDRESS_SANITIZER)
+    if (jobs < 2) return 0;
+    FILE* f = fopen("/proc/meminfo", "r");
+    if (f == nullptr) return 0;
+    char line[128];
+    unsigned long long kib = 0;
+    while (fgets(line, sizeof line, f) != nullptr && sscanf(line, "MemAvailable: %llu kB", &kib) != 1) {
+    }
+    fclose(f);
+    const uint64_t share = (uint64_t)kib * 1024 / jobs;
+    return kib == 0 ? 0 : share > ((uint64_t)1 << 30) ? share : (uint64_t)1 << 30;
+#else
+    (void)jobs;
+    return 0;
+#endif
+}
+
 // Runs one render in a child process; its standard error goes to an
-// anonymous file that the parent prints when the child ends.
-pid_t StartWorker(const RenderFileOptions& options, FILE* messages) {
+// anonymous file that the parent prints when the child ends. Its data
+// memory is held to memoryShare bytes (0: no limit).
+pid_t StartWorker(const RenderFileOptions& options, FILE* messages, uint64_t memoryShare) {
     fflush(stdout);
     fflush(stderr);
     const pid_t batchPid = getpid();
@@ -57,6 +89,16 @@ pid_t StartWorker(const RenderFileOptions& options, FILE* messages) {
     if (getppid() != batchPid) _exit(kExitInterrupted);
 #endif
     dup2(fileno(messages), 2);
+#ifdef __linux__
+    struct rlimit limit;
+    if (memoryShare > 0 && getrlimit(RLIMIT_DATA, &limit) == 0 &&
+        (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > memoryShare)) {
+        limit.rlim_cur = (rlim_t)memoryShare;
+        setrlimit(RLIMIT_DATA, &limit);
+    }
+#else
+    (void)memoryShare;
+#endif
     const int code = RenderFile(options);
     RemoveConvertedPictures();
     _exit(code);
@@ -144,6 +186,7 @@ int RunRenderCommand(const BatchOptions& batch, RenderFileOptions options) {
     }
     long cores = sysconf(_SC_NPROCESSORS_ONLN);
     const size_t jobs = batch.jobs > 0 ? (size_t)batch.jobs : (size_t)(cores > 0 ? cores : 1);
+    const uint64_t memoryShare = WorkerMemoryShare(jobs < batch.files.size() ? jobs : batch.files.size());
     const bool bar = !options.quiet && isatty(2);
     options.quiet = true;  // the batch draws one bar for all
 
@@ -156,7 +199,7 @@ int RunRenderCommand(const BatchOptions& batch, RenderFileOptions options) {
             RenderFileOptions one = options;
             one.input = batch.files[next];
             one.output = outputs[next];
-            const pid_t pid = messages != nullptr ? StartWorker(one, messages) : -1;
+            const pid_t pid = messages != nullptr ? StartWorker(one, messages, memoryShare) : -1;
             if (pid < 0) {
                 if (messages != nullptr) fclose(messages);
                 if (running.empty()) {
