@@ -39,6 +39,8 @@ libpng-dev           native sanitizer fuzz bench
 libjpeg-dev          native sanitizer fuzz bench
 libtiff-dev          native sanitizer fuzz bench
 libwebp-dev          native sanitizer fuzz bench
+parallel             native sanitizer
+rsync                native sanitizer
 libgimp2.0-dev       gimp
 gimp                 gimp
 xdotool              gimp
