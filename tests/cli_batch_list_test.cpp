@@ -88,6 +88,7 @@ TEST_F(CliBatchList, BadListsAreUsageErrors) {
         {"a.png\nsub/a.png\n", "--inputs-from list --output-dir out", "'a.png' and 'sub/a.png' would both"},
         {"b c.png\n./a.png\n", "--inputs-from list --output-dir .", "never writes over its inputs"},
         {"a.png\n", "a.png - --json-lines", "--json-lines prints on standard output"},
+        {"a.png\n", "- --inputs-from - --output-dir out < a.png", "both the input list and an input"},
     };
     const std::string a = Bytes("a.png"), bc = Bytes("b c.png");
     for (const Case& c : cases) {

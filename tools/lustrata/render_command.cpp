@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <utility>
@@ -265,6 +266,10 @@ int RunRenderCommand(const BatchOptions& batch, RenderFileOptions options) {
     if (!batch.inputsFrom.empty()) {
         if (batch.outputDir.empty()) {
             ReportError("--inputs-from renders into a folder: give --output-dir DIR");
+            return kExitUsage;
+        }
+        if (batch.inputsFrom == "-" && std::find(inputs.begin(), inputs.end(), "-") != inputs.end()) {
+            ReportError("standard input cannot be both the input list and an input");
             return kExitUsage;
         }
         size_t skipped = 0;
