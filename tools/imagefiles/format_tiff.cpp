@@ -41,8 +41,11 @@ int OnTiffWarning(TIFF*, void* user, const char*, const char* format, va_list ar
     if (m == nullptr || !m->decoding || !m->warning.empty()) return 1;
     char text[512];
     vsnprintf(text, sizeof text, format, args);
-    // An LZW strip without its end code has all its pixels.
-    if (strstr(text, "not terminated with EOI code") == nullptr) m->warning = text;
+    // An LZW strip without its end code has all its pixels, and libtiff
+    // takes a JPEG strip's own subsampling over a wrong tag.
+    if (strstr(text, "not terminated with EOI code") == nullptr &&
+        strstr(text, "Auto-corrected former TIFF subsampling values") == nullptr)
+        m->warning = text;
     return 1;
 }
 
