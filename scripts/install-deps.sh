@@ -40,6 +40,8 @@ libjpeg-dev          native sanitizer fuzz bench
 libtiff-dev          native sanitizer fuzz bench
 libwebp-dev          native sanitizer fuzz bench
 libdeflate-dev       native sanitizer fuzz bench
+parallel             native sanitizer
+rsync                native sanitizer
 libgimp2.0-dev       gimp
 gimp                 gimp
 xdotool              gimp

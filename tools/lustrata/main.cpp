@@ -125,11 +125,9 @@ static int RunProgram(int argc, char** argv) {
     BatchOptions batch;
     CLI::App* renderCmd = app.add_subcommand(
         "render", "Apply the filter to an image file (INPUT OUTPUT), or to several into --output-dir");
-    renderCmd
-        ->add_option(
-            "FILES", batch.files,
-            "INPUT OUTPUT, or with --output-dir the inputs. " + std::string(kInputHelp) + "; " + kOutputHelp)
-        ->required();
+    renderCmd->add_option(
+        "FILES", batch.files,
+        "INPUT OUTPUT, or with --output-dir the inputs. " + std::string(kInputHelp) + "; " + kOutputHelp);
     CLI::Option* outputDirOption =
         renderCmd
             ->add_option(
@@ -138,6 +136,19 @@ static int RunProgram(int argc, char** argv) {
                 "but never an input: a render that would write over one of its inputs, or two inputs to one "
                 "name, is refused before anything is rendered")
             ->type_name("DIR");
+    CLI::Option* inputsFromOption =
+        renderCmd
+            ->add_option("--inputs-from", batch.inputsFrom,
+                         "Render the inputs listed in FILE (- for standard input) too, one path a line; "
+                         "empty lines are skipped. Needs --output-dir")
+            ->type_name("FILE|-");
+    renderCmd
+        ->add_flag("-0,--null", batch.nulSeparated,
+                   "The --inputs-from list is NUL-separated, as find -print0 writes it")
+        ->needs(inputsFromOption);
+    renderCmd->add_flag("--json-lines", batch.jsonLines,
+                        "Print one JSON line on standard output as each input ends: input, output, status "
+                        "(ok or failed, with error), seconds");
     renderCmd->add_option("--jobs", batch.jobs, "Renders at once (default: one per core)")
         ->check(CLI::Range(1, INT_MAX).description(""))
         ->type_name("N");

@@ -33,7 +33,9 @@ void AddCommand(const CLI::App& command, const std::string& path, std::string* o
         if (o->get_positional()) {
             *out += ".TP\n.I " + Roff(o->get_name()) + "\n";
         } else {
-            const std::string name = o->get_lnames().empty() ? o->get_name() : "--" + o->get_lnames()[0];
+            std::string name = o->get_lnames().empty() ? o->get_name() : "--" + o->get_lnames()[0];
+            if (!o->get_snames().empty() && !o->get_lnames().empty())
+                name = "-" + o->get_snames()[0] + ", " + name;
             *out += ".TP\n" + std::string(type.empty() || o->get_type_size() == 0 ? ".B " : ".BI ") +
                     Roff(name) + (type.empty() || o->get_type_size() == 0 ? "" : " \" " + Roff(type) + "\"") +
                     "\n";
