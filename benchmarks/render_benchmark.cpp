@@ -5,7 +5,7 @@
 // once with nothing selected (the whole image is the surface).
 #include <benchmark/benchmark.h>
 
-#include "demo.h"
+#include "demo_command.h"
 #include "filter/entry.h"
 #include "hostlib/host.h"
 #include "platform/clock.h"

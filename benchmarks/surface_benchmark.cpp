@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "surface/field_passes.h"
 #include "surface_fixture.h"
 
 namespace {
@@ -133,9 +134,17 @@ void SurfacePasses(benchmark::State& state) {
             f->Stamp();
         }
         f->Fill();
-        f->SmoothDown();
-        f->SmoothUp();
-        f->Profile();
+        // As the row-pass machine does them: whole and split, or row by row.
+        const int32 bands = FieldPassBands(f->g());
+        if (bands > 1) {
+            SmoothFieldDown(f->g(), bands);
+            SmoothFieldUp(f->g(), bands);
+            ProfileAndTextureField(f->g(), bands);
+        } else {
+            f->SmoothDown();
+            f->SmoothUp();
+            f->Profile();
+        }
         benchmark::DoNotOptimize(HeightField(f->g())[kWidth / 2]);
     }
     EndRunWorkers(f->g());

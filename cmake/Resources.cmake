@@ -25,6 +25,14 @@ foreach(number 239 120 125 136 139 129 133 140 137 221 138 142 130 135 218 219 2
                148 149 150 151 234 235 236 237 238 223 224 225 228)
   list(APPEND LUSTRATA_RESOURCE_FILES ${LUSTRATA_RESOURCE_DIR}/bitmap${number}.bmp)
 endforeach()
+# The same art drawn at 1.5x and 2x, numbered + 1000 and + 2000.
+foreach(number 239 120 125 136 139 129 133 140 137 221 138 142 130 135 218 219 240 122
+               148 149 150 151 234 235 236 237 238 223 224 225 228)
+  math(EXPR number15 "${number} + 1000")
+  math(EXPR number20 "${number} + 2000")
+  list(APPEND LUSTRATA_RESOURCE_FILES ${LUSTRATA_RESOURCE_DIR}/bitmap${number15}.bmp
+       ${LUSTRATA_RESOURCE_DIR}/bitmap${number20}.bmp)
+endforeach()
 foreach(name icon122.ico cursor107.cur cursor108.cur)
   list(APPEND LUSTRATA_RESOURCE_FILES ${LUSTRATA_RESOURCE_DIR}/${name})
 endforeach()

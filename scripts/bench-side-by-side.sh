@@ -1,8 +1,12 @@
 #!/bin/sh
 # The side-by-side figures of docs/performance.md: a 4000 x 3000 plasma
 # picture and a selection of 34 lines of bold lettering, rendered by
-# lustrata, ImageMagick's convert -shade and a vips blur-emboss-overlay
-# pipeline, PNG in and out; /usr/bin/time -v, RUNS interleaved rounds.
+# lustrata, ImageMagick's convert -shade, G'MIC's light_relief and a vips
+# blur-emboss-overlay pipeline, PNG in and out; /usr/bin/time -v, RUNS
+# interleaved rounds. Optional: BASELINE, a second lustrata (an earlier
+# build) measured in the same rounds.
+# Needs ImageMagick, G'MIC and vips (Debian: imagemagick gmic libvips-tools);
+# they are only for this benchmark, not for the build or the tests.
 # Usage: scripts/bench-side-by-side.sh LUSTRATA [RUNS] [DIR]
 set -eu
 lustrata=$(realpath "$1")
@@ -31,7 +35,7 @@ measure() {  # NAME THREADS COMMAND...
     name=$1 threads=$2
     shift 2
     if [ "$threads" = 1 ]; then
-        set -- env LUSTRATA_THREADS=1 MAGICK_THREAD_LIMIT=1 VIPS_CONCURRENCY=1 "$@"
+        set -- env LUSTRATA_THREADS=1 MAGICK_THREAD_LIMIT=1 VIPS_CONCURRENCY=1 OMP_NUM_THREADS=1 "$@"
     fi
     /usr/bin/time -v "$@" 2>time.txt >/dev/null
     wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' time.txt)
@@ -49,7 +53,14 @@ for round in $(seq 1 "$runs"); do
         measure "lustrata level 3" $threads "$lustrata" render photo.png out.png --mask mask.png --seed 1 \
             --quiet --compression 3
         measure "lustrata bmp" $threads "$lustrata" render photo.bmp out.bmp --mask mask.png --seed 1 --quiet
+        if [ -n "${BASELINE:-}" ]; then
+            measure "baseline default" $threads "$BASELINE" render photo.png base-out.png --mask mask.png --seed 1 \
+                --quiet
+            measure "baseline radius 100" $threads "$BASELINE" render photo.png base-out.png --mask mask.png \
+                --seed 1 --quiet --set radius=100
+        fi
         measure "convert -shade" $threads convert photo.png -shade 120x45 convert-out.png
+        measure "gmic light_relief" $threads gmic -v - photo.png -light_relief , -o gmic-out.png
         measure "vips" $threads sh vips-pipeline.sh
     done
 done

@@ -42,9 +42,11 @@ commit="$(git -C "$root" rev-parse HEAD)" || die "$root is not a git repository"
 
 work=""
 mounts=()
+child=""
 cleanup() {
     local status=$?
     trap - EXIT INT TERM
+    [ -z "$child" ] || kill -TERM "$child" 2>/dev/null || true
     if [ -n "$work" ]; then
         # Processes still running in the root (after an interruption) go first.
         local proc
@@ -107,11 +109,17 @@ mount --bind /dev/pts "$work/root/dev/pts"
 mounts+=("$work/root/dev/pts")
 
 # Runs a command line in the root from the repository, as root, with a clean
-# environment.
+# environment. It runs in the background and is waited for, so that a signal
+# to this script is handled at once, not when the command ends.
 in_root() {
     timeout --kill-after=30 "$time_limit" chroot "$work/root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        /bin/bash -c "cd /root/lustrata && $1"
+        /bin/bash -c "cd /root/lustrata && $1" &
+    child=$!
+    local status=0
+    wait "$child" || status=$?
+    child=""
+    return "$status"
 }
 
 say "README Quick start: ${quick_start[0]}"

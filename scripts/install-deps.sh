@@ -39,6 +39,9 @@ libpng-dev           native sanitizer fuzz bench
 libjpeg-dev          native sanitizer fuzz bench
 libtiff-dev          native sanitizer fuzz bench
 libwebp-dev          native sanitizer fuzz bench
+libdeflate-dev       native sanitizer fuzz bench
+parallel             native sanitizer
+rsync                native sanitizer
 libgimp2.0-dev       gimp
 gimp                 gimp
 xdotool              gimp
@@ -57,6 +60,7 @@ git                  checks fresh-machine
 imagemagick          gimp checks pictures bench
 libbenchmark-dev     bench
 libvips-tools        bench
+gmic                 bench
 time                 bench
 mmdebstrap           fresh-machine
 mount                fresh-machine

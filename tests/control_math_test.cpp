@@ -2,11 +2,13 @@
 // percentage texts, light pad points and directions, and the copies between
 // the controls and the record.
 #include <gtest/gtest.h>
+#include <math.h>
 #include <string.h>
 
 #include "dialog/cancel_backup.h"
 #include "dialog/control_math.h"
 #include "dialog/control_tables.h"
+#include "dialog/dialog_scale.h"
 #include "core/settings.h"
 
 namespace {
@@ -123,6 +125,68 @@ TEST(ControlCopies, RecordAndControlsRoundTripAndCancelPutsBack) {
     expected.textureOffsetX = 40;
     EXPECT_EQ(memcmp(&changed, &expected, sizeof changed), 0);
     delete g;
+}
+
+// The layout's lengths at 150 % and 200 %: rounded to the nearest pixel; the
+// slider's margins and the pads' circle scale with their rectangles, so at
+// 200 % every value lies where it lies at 96, twice as far in.
+TEST(DialogScale, LengthsSlidersAndPadsAtScale) {
+    struct Length {
+        int32 length, dpi, scaled;
+    } lengths[] = {{680, 96, 680}, {680, 144, 1020}, {201, 144, 302}, {41, 144, 62}, {1, 144, 2},
+                   {-1, 144, -2},  {13, 192, 26},    {43, 120, 54},   {0, 192, 0}};
+    for (const Length& l : lengths)
+        EXPECT_EQ(ScaleLength(l.length, l.dpi), l.scaled) << l.length << "@" << l.dpi;
+    EXPECT_EQ(UsableDpi(72), 96);
+    EXPECT_EQ(UsableDpi(0), 96);
+    EXPECT_EQ(UsableDpi(144), 144);
+    EXPECT_EQ(UsableDpi(9600), 480);
+    EXPECT_EQ(LineWidth(96), 1);
+    EXPECT_EQ(LineWidth(144), 1);
+    EXPECT_EQ(LineWidth(192), 2);
+    struct Variant {
+        int32 dpi, variant;
+    } variants[] = {{96, 0}, {119, 0}, {120, 1}, {144, 1}, {167, 1}, {168, 2}, {192, 2}, {288, 2}};
+    for (const Variant& v : variants) EXPECT_EQ(ArtVariant(v.dpi), v.variant) << v.dpi;
+    EXPECT_EQ(ArtResource(239, 0), 239);
+    EXPECT_EQ(ArtResource(239, 2), 2239);
+
+    // Height slider 66..201 at 96 is 132..402 at 192: travel 121 and 242.
+    EXPECT_EQ(SliderTravel(132, 402, 192), 2 * SliderTravel(66, 201));
+    EXPECT_EQ(SliderThumbX(132, 402, 100, -100, 100, 192), 132 + 2 + 241);
+    for (int32 h96 : {67, 72, 127, 187, 300})
+        EXPECT_EQ(SliderValueAt(132, 402, 2 * h96, -100, 100, 192), SliderValueAt(66, 201, h96, -100, 100))
+            << h96;
+    // At 150 %: 99..302, travel 181.
+    EXPECT_EQ(SliderTravel(99, 302, 144), 181);
+    EXPECT_EQ(SliderValueAt(99, 302, 99 + 9, -100, 100, 144), -93);
+
+    PadPoint knob, base;
+    LightPadKnob(122, 566, 1.0f, 0.0f, &knob, &base, 192);
+    EXPECT_EQ(knob.x, 122 + 66 + 84);
+    EXPECT_EQ(knob.y, 566 + 82);
+    float x = 9, y = 9;
+    LightPadDirection(122, 566, 122 + 86 + 40, 566 + 82, &x, &y, 192);
+    EXPECT_FLOAT_EQ(x, 20.0f / 33.0f);
+    EXPECT_EQ(y, 0.0f);
+    LightPadDirection(91, 424, 91 + 65 + 30, 424 + 62, &x, &y, 144);
+    EXPECT_FLOAT_EQ(x, (float)(30 / 49.5));
+}
+
+// An arrow key moves a light's knob by one pixel of the 96 dpi pad; at the
+// rim it slides along the circle.
+TEST(LightPadMath, ArrowKeysNudgeTheKnob) {
+    float x = 0, y = 0;
+    LightPadNudge(&x, &y, 1, 0);
+    EXPECT_FLOAT_EQ(x, (float)(1 / 33.0));
+    EXPECT_EQ(y, 0.0f);
+    x = 1;
+    y = 0;
+    LightPadNudge(&x, &y, 1, 0);
+    EXPECT_FLOAT_EQ(x, 1.0f);
+    LightPadNudge(&x, &y, 0, 1);
+    EXPECT_NEAR(sqrt((double)x * x + (double)y * y), 1.0, 1e-6);
+    EXPECT_GT(y, 0.0f);
 }
 
 }  // namespace

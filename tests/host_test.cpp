@@ -292,30 +292,78 @@ TEST(Host, ColourServicesAnswerTheChooseColourRequest) {
     DeleteHostSession(s);
 }
 
+// The same run in place (one copy of the image, the output written over
+// the input as it is taken) gives the same pixels as the copying run.
 TEST(Host, OutputIsMaskedBySelectionAndRectangle) {
-    for (bool withAdvanceState : {true, false}) {
-        HostSession* s = NewHostSession(StandIn);
-        HostImage image = Ramp(4, 3);
-        const std::vector<uint8> mask = {0, 128, 255, 255, 64, 255, 1, 255, 255, 255, 255, 255};
-        HostOptions options;
-        options.filterRect = Rect{0, 0, 2, 3};  // rows 0..1, columns 0..2
-        options.mask = mask.data();
-        options.offerAdvanceState = withAdvanceState;
-        HostImage out;
-        ASSERT_EQ(RunHostFilter(s, image, options, &out), noErr);
-        for (int32 y = 0; y < 3; ++y) {
-            for (int32 x = 0; x < 4; ++x) {
-                const int32 i = y * 4 + x;
-                const int32 original = image.pixels[i];
-                const bool inside = y < 2 && x < 3;
-                const int32 m = inside ? mask[i] : 0;
-                EXPECT_EQ(out.pixels[i], (fill * m + original * (255 - m) + 127) / 255) << x << "," << y;
+    for (bool inPlace : {false, true}) {
+        for (bool withAdvanceState : {true, false}) {
+            HostSession* s = NewHostSession(StandIn);
+            const HostImage image = Ramp(4, 3);
+            const std::vector<uint8> mask = {0, 128, 255, 255, 64, 255, 1, 255, 255, 255, 255, 255};
+            HostOptions options;
+            options.filterRect = Rect{0, 0, 2, 3};  // rows 0..1, columns 0..2
+            options.mask = mask.data();
+            options.offerAdvanceState = withAdvanceState;
+            auto run = [&](HostImage* out) {
+                if (!inPlace) return RunHostFilter(s, image, options, out);
+                *out = image;
+                return RunHostFilterInPlace(s, out, options);
+            };
+            HostImage out;
+            ASSERT_EQ(run(&out), noErr);
+            for (int32 y = 0; y < 3; ++y) {
+                for (int32 x = 0; x < 4; ++x) {
+                    const int32 i = y * 4 + x;
+                    const int32 original = image.pixels[i];
+                    const bool inside = y < 2 && x < 3;
+                    const int32 m = inside ? mask[i] : 0;
+                    EXPECT_EQ(out.pixels[i], (fill * m + original * (255 - m) + 127) / 255)
+                        << x << "," << y << (inPlace ? ", in place" : "");
+                }
             }
+            options.autoMask = false;
+            ASSERT_EQ(run(&out), noErr);
+            EXPECT_EQ(out.pixels[0], fill);  // unmasked inside the rectangle
+            EXPECT_EQ(out.pixels[3], 3);     // outside it nothing was written
+            DeleteHostSession(s);
         }
-        options.autoMask = false;
-        ASSERT_EQ(RunHostFilter(s, image, options, &out), noErr);
-        EXPECT_EQ(out.pixels[0], fill);  // unmasked inside the rectangle
-        EXPECT_EQ(out.pixels[3], 3);     // outside it nothing was written
+    }
+}
+
+// A stand-in that writes row 0 and then asks for row 0 again.
+int16 secondServe = 0;
+void PI_CALL RowTwice(int16 selector, void* block, intptr_t*, int16* result) {
+    FilterRecord* r = (FilterRecord*)block;
+    *result = noErr;
+    const Rect row0 = {0, 0, 1, r->filterRect.right};
+    if (selector == filterSelectorStart) {
+        r->inRect = r->outRect = row0;
+        r->maskRect = Rect{0, 0, 0, 0};
+        r->inLoPlane = r->outLoPlane = 0;
+        r->inHiPlane = r->outHiPlane = (int16)(r->planes - 1);
+        *result = r->advanceState();
+    } else if (selector == filterSelectorContinue) {
+        memset(r->outData, fill, (size_t)r->outRowBytes);
+        secondServe = r->advanceState();  // row 0 once more
+        r->inRect = r->outRect = Rect{0, 0, 0, 0};
+    }
+}
+
+// In place a row is served once: asked for again after its output was
+// taken, it is refused instead of served filtered; the copying run serves it.
+TEST(Host, InPlaceRunRefusesARowServedAgain) {
+    for (bool inPlace : {false, true}) {
+        HostSession* s = NewHostSession(RowTwice);
+        HostImage image = Ramp(4, 3);
+        HostImage out;
+        secondServe = 1;
+        if (inPlace) {
+            out = image;
+            EXPECT_EQ(RunHostFilterInPlace(s, &out, HostOptions{}), noErr);
+        } else {
+            EXPECT_EQ(RunHostFilter(s, image, HostOptions{}, &out), noErr);
+        }
+        EXPECT_EQ(secondServe, inPlace ? (int16)kHostParamErr : (int16)noErr);
         DeleteHostSession(s);
     }
 }

@@ -54,6 +54,7 @@ std::vector<uint8_t> MakeTiff(const TiffSpec& spec, const std::function<double(i
     TIFFSetField(tif, TIFFTAG_ORIENTATION, spec.orientation);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, spec.compression);
     if (spec.compression == COMPRESSION_JPEG) TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 90);
+    if (spec.photometric == PHOTOMETRIC_YCBCR) TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     if (spec.palette) {
         // Index i is the colour of upright-picture pixel i.
         std::vector<uint16_t> r(256, 0), g(256, 0), b(256, 0);
@@ -338,6 +339,20 @@ TEST_F(TiffDamage, DamagedAndHostileStripsAreRefused) {
     const std::vector<uint8_t> jpegFile = MakeTiff(jpeg, detail), faxFile = MakeTiff(fax, bitonal);
     DecodeOk(jpegFile, "JPEG");
     DecodeOk(faxFile, "G4");
+    // JPEG's YCbCr, as cameras and scanners write it, reads as RGB near the
+    // picture's colours.
+    TiffSpec ycbcr = jpeg;
+    ycbcr.photometric = PHOTOMETRIC_YCBCR;
+    auto smooth = [](int x, int y, int k) {
+        return (double)(k == 0 ? 3 * x + 20 : k == 1 ? 2 * y + 60 : 150);
+    };
+    Picture colours = DecodeOk(MakeTiff(ycbcr, smooth), "YCbCr");
+    ASSERT_EQ(colours.planes, 3);
+    ASSERT_EQ(colours.width, 64);
+    for (int y = 0; y < 64; y += 9)
+        for (int x = 0; x < 64; x += 7)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(colours.pixels[(y * 64 + x) * 3 + k], smooth(x, y, k), 12) << x << ", " << y;
 
     // The single strip of each is the first data after the 8-byte header:
     // its middle third zeroed, or its byte count halved.
@@ -371,6 +386,11 @@ TEST_F(TiffDamage, DamagedAndHostileStripsAreRefused) {
     std::vector<uint8_t> tiledFile = MakeTiff(tiled, detail);
     PutTag(&tiledFile, TIFFTAG_TILEOFFSETS, 0x7FFFFFF0u);
     WriteBytes(Path("tile-outside.tif"), tiledFile);
+    // The same picture claiming tiles of 65520 x 65520 pixels (12 GB each).
+    std::vector<uint8_t> hugeTiles = MakeTiff(tiled, detail);
+    PutTag(&hugeTiles, TIFFTAG_TILEWIDTH, 65520);
+    PutTag(&hugeTiles, TIFFTAG_TILELENGTH, 65520);
+    WriteBytes(Path("huge-tiles.tif"), hugeTiles);
     struct Case {
         const char* file;
         const char* cause;
@@ -382,6 +402,7 @@ TEST_F(TiffDamage, DamagedAndHostileStripsAreRefused) {
         {"fax-short.tif", "(TIFF)"},
         {"unknown.tif", "compression 12345 is not supported"},
         {"tile-outside.tif", "tile 0 lies outside it"},
+        {"huge-tiles.tif", "more than their data can hold"},
     };
     for (const Case& c : cases) {
         EXPECT_NE(Run(std::string("render ") + c.file + " out.png"), 0) << c.file;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "surface/field_passes.h"
 #include "surface_fixture.h"
 
 namespace {
@@ -158,7 +159,8 @@ TEST(EdgeStamping, StampsPastTheFarSidesAreDropped) {
 
 // The fast stamping writes exactly the field of the literal one (a stamp
 // built and placed per edge pair), on random selections of every density and
-// coverage, at radii up to the largest, whatever the number of threads.
+// coverage, at radii up to the largest, whatever the number of threads (with
+// several, stamps are gathered over rows before they are placed).
 TEST(EdgeStamping, FastStampingEqualsTheLiteralOne) {
     struct Case {
         int32 width, height, radiusSetting;
@@ -167,14 +169,22 @@ TEST(EdgeStamping, FastStampingEqualsTheLiteralOne) {
         bool withMask;
         uint32 seed;
     } cases[] = {
-        {61, 47, 1, 128, 0, true, 1},      {61, 47, 3, 40, 128, true, 2},
-        {90, 70, 10, 200, 64, true, 3},    {90, 70, 27, 16, 255, true, 4},
-        {120, 90, 50, 128, 128, true, 5},  {33, 150, 77, 90, 30, true, 6},
-        {150, 31, 100, 128, 128, true, 7}, {120, 90, 100, 6, 200, true, 8},
-        {200, 160, 100, 250, 10, true, 9}, {40, 30, 100, 0, 0, false, 10},
-        {1, 1, 100, 255, 255, true, 11},   {7, 300, 63, 100, 100, true, 12},
+        {61, 47, 1, 128, 0, true, 1},
+        {61, 47, 3, 40, 128, true, 2},
+        {90, 70, 10, 200, 64, true, 3},
+        {90, 70, 27, 16, 255, true, 4},
+        {120, 90, 50, 128, 128, true, 5},
+        {33, 150, 77, 90, 30, true, 6},
+        {150, 31, 100, 128, 128, true, 7},
+        {120, 90, 100, 6, 200, true, 8},
+        {200, 160, 100, 250, 10, true, 9},
+        {40, 30, 100, 0, 0, false, 10},
+        {1, 1, 100, 255, 255, true, 11},
+        {7, 300, 63, 100, 100, true, 12},
+        // More pairs than are gathered at once with several threads.
+        {300, 300, 2, 128, 64, true, 13},
     };
-    const char* threadCounts[] = {"1", "3", "8"};
+    const char* threadCounts[] = {"1", "2", "3", "8", "16"};
     for (const Case& c : cases) {
         SurfaceFixture literal(c.width, c.height, c.withMask);
         uint32 state = c.seed * 2654435761u + 1;
@@ -211,6 +221,61 @@ TEST(EdgeStamping, FastStampingEqualsTheLiteralOne) {
             }
             EXPECT_EQ(differing, 0) << "seed " << c.seed << ", " << threads << " threads";
             EXPECT_TRUE(fast.GuardsIntact()) << c.seed;
+        }
+        unsetenv("LUSTRATA_THREADS");
+    }
+}
+
+// The smoothing and profile passes split into bands of columns (rows) give
+// the cells of the row-by-row passes: on random fields with cells anywhere in
+// 0..3000, for every band count from 2 up to one column a band (blocks of
+// rows then end in every way), at several thread counts; the field count of
+// bands for the thread count is among them.
+TEST(FieldPasses, SplitPassesGiveTheRowByRowCells) {
+    struct Case {
+        int32 width, height;
+        int32 flat;  // per 256: cells set to a shared value (runs of equal cells)
+        uint32 seed;
+    } cases[] = {
+        {200, 160, 0, 1}, {97, 301, 128, 2}, {1000, 40, 200, 3},
+        {33, 600, 64, 4}, {1, 1, 0, 5},      {130, 7, 0, 6},
+    };
+    const char* threadCounts[] = {"1", "2", "3", "16"};
+    for (const Case& c : cases) {
+        SurfaceFixture literal(c.width, c.height, true);
+        literal.BuildTables();
+        uint32 state = c.seed * 2654435761u + 7;
+        auto next = [&state]() {
+            state = state * 1103515245u + 12345u;
+            return (int32)((state >> 8) & 0xFFFF);
+        };
+        std::vector<int16> cells((size_t)(c.width + 2) * (c.height + 2));
+        for (int16& v : cells) v = (int16)((next() & 255) < c.flat ? 2000 : next() % 3001);
+        int16* field = HeightField(literal.g());
+        memcpy(field, cells.data(), cells.size() * sizeof(int16));
+        literal.SmoothDown();
+        literal.SmoothUp();
+        literal.Profile();
+
+        for (const char* threads : threadCounts) {
+            setenv("LUSTRATA_THREADS", threads, 1);
+            SurfaceFixture split(c.width, c.height, true);
+            split.BuildTables();
+            const int32 counts[] = {FieldPassBands(split.g()), 2, 3, 7, 33, c.width + 2};
+            for (int32 bands : counts) {
+                memcpy(HeightField(split.g()), cells.data(), cells.size() * sizeof(int16));
+                SmoothFieldDown(split.g(), bands);
+                SmoothFieldUp(split.g(), bands);
+                ProfileAndTextureField(split.g(), bands);
+                int32 differing = 0;
+                for (int32 j = 0; j <= c.height + 1; j++) {
+                    for (int32 i = 0; i <= c.width + 1; i++)
+                        differing += split.Field(i, j) != literal.Field(i, j);
+                }
+                EXPECT_EQ(differing, 0)
+                    << c.width << " x " << c.height << ", " << bands << " bands, " << threads << " threads";
+                EXPECT_TRUE(split.GuardsIntact()) << c.seed;
+            }
         }
         unsetenv("LUSTRATA_THREADS");
     }

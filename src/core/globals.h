@@ -59,6 +59,9 @@ struct FilterGlobals {
     // work and ended with the run's buffers (null: all work on this thread).
     struct WorkerCrew* workers;
     uint8 workersStarted;
+    // Edge stamps gathered over several rows of pass 0 before they are
+    // placed on every thread (null: none; pass 0 frees it at its end).
+    struct StampBacklog* stampBacklog;
 
     // Row-pass machine.
     int32 passState;

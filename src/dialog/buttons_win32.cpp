@@ -4,6 +4,7 @@
 
 #include "control_math.h"
 #include "dialog_parts_win32.h"
+#include "dialog_scale.h"
 #include "dialog_shared_win32.h"
 
 namespace {
@@ -17,21 +18,34 @@ bool Focused(const DRAWITEMSTRUCT* request) {
 
 void FocusMark(HDC dc, const DRAWITEMSTRUCT* request, RECT r) {
     if (!Focused(request)) return;
-    RECT mark = {r.left + 4, r.top + 4, r.right - 3, r.bottom - 3};
+    RECT mark = {r.left + Px(4), r.top + Px(4), r.right - Px(3), r.bottom - Px(3)};
     DrawFocusRect(dc, &mark);
 }
 
 // Centres text horizontally in r, its top at the caption line of a button of
 // r's height (one pixel lower when pressed).
 void WriteCaption(HDC dc, RECT r, bool pressed, bool grey, const char* text) {
-    int p = pressed ? 1 : 0;
-    OffsetRect(&r, p, p + (r.bottom - r.top - 16) / 2 + 2);
-    OffsetRect(&r, 1, -1);
-    HGDIOBJ oldFont = SelectObject(dc, DialogFont());
+    int p = pressed ? Px(1) : 0;
+    OffsetRect(&r, p, p + (r.bottom - r.top - Px(16)) / 2 + Px(2));
+    OffsetRect(&r, Px(1), -Px(1));
+    // A caption wider than the button is written smaller, on the same line.
+    int width = 0;
+    HFONT smaller = FittingFont(dc, text, r.right - r.left - Px(4), &width);
+    if (smaller != nullptr) {
+        TEXTMETRICA full, small;
+        HGDIOBJ old = SelectObject(dc, DialogFont());
+        GetTextMetricsA(dc, &full);
+        SelectObject(dc, smaller);
+        GetTextMetricsA(dc, &small);
+        SelectObject(dc, old);
+        OffsetRect(&r, 0, full.tmAscent - small.tmAscent);
+    }
+    HGDIOBJ oldFont = SelectObject(dc, smaller != nullptr ? smaller : DialogFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, grey ? 0xAFAFAF : 0x000000);
     DrawTextA(dc, text, (int)strlen(text), &r, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, oldFont);
+    if (smaller != nullptr) DeleteObject(smaller);
 }
 
 }  // namespace
@@ -52,12 +66,12 @@ void DrawIconButton(HWND dialog, int id, const DRAWITEMSTRUCT* request) {
     HDC dc = GetDC(dialog);
     RECT face = r;
     DrawButtonFace(dc, &face, Pressed(request), Focused(request), false, 0xFFFFFF);
-    int p = Pressed(request) ? 1 : 0;
+    int p = Pressed(request) ? Px(1) : 0;
     RECT at = r;
     OffsetRect(&at, p, p);
     SIZE size;
     if (BitmapResourceSize(ControlBitmap[id], &size)) {
-        OffsetRect(&at, (r.right - r.left + 1 - size.cx) / 2, (r.bottom - r.top + 1 - size.cy) / 2);
+        OffsetRect(&at, (r.right - r.left + Px(1) - size.cx) / 2, (r.bottom - r.top + Px(1) - size.cy) / 2);
         DrawBitmapResource(dc, ControlBitmap[id], at.left, at.top);
     }
     FocusMark(dc, request, r);
@@ -73,6 +87,8 @@ void DrawZoomButton(HWND dialog, int id, const DRAWITEMSTRUCT* request, FilterGl
     DeleteObject(brush);
     HDC dc = GetDC(dialog);
     WriteCaption(dc, ControlRect(dialog, id), Pressed(request), false, text);
+    // A Tab stop like the others, it shows the focus too.
+    FocusMark(dc, request, ControlRect(dialog, id));
     ReleaseDC(dialog, dc);
 }
 
@@ -81,8 +97,10 @@ void DrawColorSwatch(HWND dialog, int id, const DRAWITEMSTRUCT* request, const u
     HDC dc = GetDC(dialog);
     RECT face = r;
     DrawButtonFace(dc, &face, Pressed(request), Focused(request), false, 0xFFFFFF);
-    int inset = Focused(request) ? 1 : 0;
-    RECT fill = {r.left + 2 + inset, r.top + 2 + inset, r.right - 1 - inset, r.bottom - 1 - inset};
+    // Inside the face's two outlines (and the focus outline).
+    const int w = LineWidth(DialogDpi);
+    const int inset = 2 * w + (Focused(request) ? w : 0);
+    RECT fill = {r.left + inset, r.top + inset, r.right + 1 - inset, r.bottom + 1 - inset};
     HBRUSH brush = CreateSolidBrush(RGB(colour[0] >> 8, colour[1] >> 8, colour[2] >> 8));
     FillRect(dc, &fill, brush);
     DeleteObject(brush);

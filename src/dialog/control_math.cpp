@@ -18,8 +18,8 @@ const LabelText kLabels[kLabelCount] = {
     {54, "Iridescence"}, {41, "Iri colors"}, {57, "Tarnish"},    {40, "Auto preview"},
 };
 
-int32 SliderTravel(int32 left, int32 right) {
-    return (right - 13) - (left + 1);
+int32 SliderTravel(int32 left, int32 right, int32 dpi) {
+    return (right - ScaleLength(13, dpi)) - (left + ScaleLength(1, dpi));
 }
 
 namespace {
@@ -31,14 +31,15 @@ int32 SliderRange(int32 lo, int32 hi) {
 
 }  // namespace
 
-int32 SliderThumbX(int32 left, int32 right, int32 value, int32 lo, int32 hi) {
-    return left + 1 + ((value - lo) * (SliderTravel(left, right) - 1)) / SliderRange(lo, hi);
+int32 SliderThumbX(int32 left, int32 right, int32 value, int32 lo, int32 hi, int32 dpi) {
+    return left + ScaleLength(1, dpi) +
+           ((value - lo) * (SliderTravel(left, right, dpi) - 1)) / SliderRange(lo, hi);
 }
 
-int32 SliderValueAt(int32 left, int32 right, int32 h, int32 lo, int32 hi) {
-    int32 travel = SliderTravel(left, right);
+int32 SliderValueAt(int32 left, int32 right, int32 h, int32 lo, int32 hi, int32 dpi) {
+    int32 travel = SliderTravel(left, right, dpi);
     if (travel < 1) travel = 1;
-    int32 value = lo + ((h - (left + 1)) * SliderRange(lo, hi)) / travel;
+    int32 value = lo + ((h - (left + ScaleLength(1, dpi))) * SliderRange(lo, hi)) / travel;
     if (value < lo) value = lo;
     if (value > hi) value = hi;
     return value;
@@ -122,20 +123,43 @@ void CopySettingsToControls(FilterGlobals* g) {
     DeriveLightAngles(g);
 }
 
-void LightPadKnob(int32 left, int32 top, float x, float y, PadPoint* knob, PadPoint* stemBase) {
-    double px = (double)x * 33.0;
-    double py = (double)y * 33.0;
-    knob->x = left + (int32)px + 42;
-    knob->y = top + (int32)py + 41;
-    stemBase->x = left + (int32)((px + 0.5) / 2.9) + 41;
-    stemBase->y = top + (int32)((py + 0.5) / 2.9) + 40;
+namespace {
+
+// The knob's circle: 33 pixels at 96 dpi.
+double PadRadius(int32 dpi) {
+    return 33.0 * dpi / (double)kBaseDpi;
 }
 
-void LightPadDirection(int32 left, int32 top, int32 h, int32 v, float* x, float* y) {
-    double dx = (double)(h - (left + 43));
-    double dy = (double)(v - (top + 41));
+}  // namespace
+
+void LightPadKnob(int32 left, int32 top, float x, float y, PadPoint* knob, PadPoint* stemBase, int32 dpi) {
+    const double radius = PadRadius(dpi);
+    double px = (double)x * radius;
+    double py = (double)y * radius;
+    knob->x = left + (int32)px + ScaleLength(42, dpi);
+    knob->y = top + (int32)py + ScaleLength(41, dpi);
+    stemBase->x = left + (int32)((px + 0.5) / 2.9) + ScaleLength(41, dpi);
+    stemBase->y = top + (int32)((py + 0.5) / 2.9) + ScaleLength(40, dpi);
+}
+
+void LightPadDirection(int32 left, int32 top, int32 h, int32 v, float* x, float* y, int32 dpi) {
+    const double radius = PadRadius(dpi);
+    double dx = (double)(h - (left + ScaleLength(43, dpi)));
+    double dy = (double)(v - (top + ScaleLength(41, dpi)));
     double r = sqrt(dx * dx + dy * dy);
-    if (r < 33.0) r = 33.0;
+    if (r < radius) r = radius;
     *x = (float)(dx / r);
     *y = (float)(dy / r);
+}
+
+void LightPadNudge(float* x, float* y, int32 dx, int32 dy) {
+    double nx = (double)*x + dx / 33.0;
+    double ny = (double)*y + dy / 33.0;
+    const double r = sqrt(nx * nx + ny * ny);
+    if (r > 1.0) {
+        nx /= r;
+        ny /= r;
+    }
+    *x = (float)nx;
+    *y = (float)ny;
 }

@@ -3,12 +3,14 @@
 // directions, and the copies between the control table and the settings.
 #pragma once
 #include "../core/globals.h"
+#include "dialog_scale.h"
 
-// Slider geometry for a slider rectangle from left to right (exclusive).
-int32 SliderTravel(int32 left, int32 right);
-int32 SliderThumbX(int32 left, int32 right, int32 value, int32 lo, int32 hi);
+// Slider geometry for a slider rectangle from left to right (exclusive), at
+// dpi: the thumb's margins scale with the rectangle.
+int32 SliderTravel(int32 left, int32 right, int32 dpi = kBaseDpi);
+int32 SliderThumbX(int32 left, int32 right, int32 value, int32 lo, int32 hi, int32 dpi = kBaseDpi);
 // The value under horizontal position h, clamped to lo..hi.
-int32 SliderValueAt(int32 left, int32 right, int32 h, int32 lo, int32 hi);
+int32 SliderValueAt(int32 left, int32 right, int32 h, int32 lo, int32 hi, int32 dpi = kBaseDpi);
 
 // The slider and readout ids of the pair that id belongs to; false when id is
 // neither a slider nor a readout.
@@ -39,14 +41,19 @@ void ControlsToSettings(FilterGlobals* g);
 void CopySettingsToControls(FilterGlobals* g);
 
 // Light pads: the knob point and the stem base for direction (x, y) on a pad
-// whose rectangle starts at (left, top).
+// whose rectangle starts at (left, top), at dpi (the knob's circle, 33
+// pixels at 96, and the centre scale with the pad).
 struct PadPoint {
     int32 x;
     int32 y;
 };
-void LightPadKnob(int32 left, int32 top, float x, float y, PadPoint* knob, PadPoint* stemBase);
+void LightPadKnob(int32 left, int32 top, float x, float y, PadPoint* knob, PadPoint* stemBase,
+                  int32 dpi = kBaseDpi);
 // The direction (x, y) for the pointer at (h, v) over a pad at (left, top).
-void LightPadDirection(int32 left, int32 top, int32 h, int32 v, float* x, float* y);
+void LightPadDirection(int32 left, int32 top, int32 h, int32 v, float* x, float* y, int32 dpi = kBaseDpi);
+// The direction after an arrow key: the knob moved by (dx, dy) pixels of the
+// 96 dpi pad, kept within the circle.
+void LightPadNudge(float* x, float* y, int32 dx, int32 dy);
 
 // Toggle state to draw: 0 off, 1 on, 2 off and pressed, 3 on and pressed.
 inline int32 ToggleState(int32 value, bool inside) {

@@ -55,6 +55,13 @@ bool FinishWellPress(HWND dialog, FilterGlobals* g) {
     FilterSettings* s = Settings(g);
     if (s->dragMoved == 1) return true;
     if (ControlValue[kWell] != 1) return false;
+    return OpenTexturePictureFromWell(dialog, g);
+}
+
+}  // namespace
+
+bool OpenTexturePictureFromWell(HWND dialog, FilterGlobals* g) {
+    FilterSettings* s = Settings(g);
     bool render = true;
     if (!ChooseTexturePicture(g)) {
         s->texturePreset = s->previousTexturePreset;
@@ -71,7 +78,9 @@ bool FinishWellPress(HWND dialog, FilterGlobals* g) {
     return render;
 }
 
-}  // namespace
+void ClickTextureWell(HWND dialog, FilterGlobals* g) {
+    if (OpenTexturePictureFromWell(dialog, g)) UpdatePreview(dialog, g);
+}
 
 INT_PTR DialogPress(HWND dialog, WPARAM wParam, LPARAM lParam) {
     FilterGlobals* g = DialogGlobals;

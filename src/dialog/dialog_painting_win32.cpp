@@ -34,6 +34,7 @@ void PaintDialog(HWND dialog) {
     DrawPickerButton(dialog, 21);
     DrawPickerButton(dialog, 17);
     DrawPickerButton(dialog, 66);
+    DrawFocusMark(dialog);
 }
 
 BOOL DrawDialogItem(HWND dialog, int id, const DRAWITEMSTRUCT* request) {

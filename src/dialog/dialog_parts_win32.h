@@ -10,8 +10,14 @@
 extern CancelBackup DialogCancelBackup;
 
 // Layout: the client area of 680 x 370 pixels, every control at its pixel
-// rectangle, and the dialog placed over its parent.
+// rectangle, all scaled to DialogDpi, and the dialog placed over its parent.
 void LayoutDialog(HWND dialog);
+// The dots per inch of the dialog's window, as the dialog uses them.
+int32 WindowDpi(HWND dialog);
+// The screen's logical pixels per inch, the scale of the system's metrics.
+int32 WindowSystemDpi();
+// Control id's rectangle in the layout at DialogDpi (client pixels).
+RECT LayoutRect(int id);
 void PlaceOverParent(HWND dialog);
 // The control under point p (dialog client pixels), in the dialog's hit order;
 // -1 when none.
@@ -37,6 +43,18 @@ void UpdatePreview(HWND dialog, FilterGlobals* g);
 void RenderPreviewNow(FilterGlobals* g);
 void SetZoomMarks(HWND dialog, FilterGlobals* g);
 
+// The texture well's click: a texture picture file; returns whether the
+// preview is to be rendered. ClickTextureWell also renders it.
+bool OpenTexturePictureFromWell(HWND dialog, FilterGlobals* g);
+void ClickTextureWell(HWND dialog, FilterGlobals* g);
+
+// The keyboard: the drawn controls become Tab stops (at the start, after the
+// layout), the focused one's mark, and a key for control id (true when it
+// was taken).
+void MakeKeyboardStops(HWND dialog);
+void DrawFocusMark(HWND dialog);
+bool DialogKey(HWND dialog, int id, int key);
+
 // Preview display: has the host draw the proxy's output into control 35.
 void DrawPreview(HWND dialog, FilterGlobals* g, bool erase);
 
@@ -61,10 +79,16 @@ void DrawColorSwatch(HWND dialog, int id, const DRAWITEMSTRUCT* request, const u
 // An outline: first colour on the left and top edges,
 // second colour on the right and bottom edges, corners r and b included.
 void DrawOutline(HDC dc, int l, int t, int r, int b, COLORREF first, COLORREF second);
-// Size of bitmap resource id; false when the module has none.
+// Size bitmap resource id is drawn at (its own scaled to the dialog's dpi);
+// false when the module has none.
 bool BitmapResourceSize(int resourceId, SIZE* size);
-// Writes text right-aligned into rectangle r with the labels' placement.
+// Writes text right-aligned into rectangle r with the labels' placement, in
+// a smaller size of the dialog's font when it would not fit.
 void WriteRightAligned(HDC dc, RECT r, int verticalShift, const char* text);
+// A smaller size of the dialog's font in which text fits width pixels (the
+// caller deletes it), or null when the dialog's font fits; drawnWidth gets
+// the text's width in the font to use.
+HFONT FittingFont(HDC dc, const char* text, int width, int* drawnWidth);
 
 // Colour choice: the host's colour picker when offered, else the system's.
 bool PickColor(FilterGlobals* g, const char* prompt, uint16 colour[3]);

@@ -9,6 +9,7 @@
 #include "control_math.h"
 #include "control_tables.h"
 #include "dialog_parts_win32.h"
+#include "dialog_scale.h"
 #include "dialog_shared_win32.h"
 #include "main_dialog.h"
 #include "picture_pickers_win32.h"
@@ -40,10 +41,37 @@ void StartPreview(HWND dialog, FilterGlobals* g) {
     ShowArrowCursor();
 }
 
+// The scale of the dialog's window, for the layout, the art, the fonts and
+// the hand cursors.
+void UseDpi(int32 dpi) {
+    DialogDpi = UsableDpi(dpi);
+    SetHandCursorDpi(DialogDpi);
+}
+
+// The window moved to a screen of another dpi: the layout at the new scale,
+// at the place the system suggests, and the preview fitted again to its
+// larger or smaller area.
+INT_PTR ChangeDpi(HWND dialog, int32 dpi, const RECT* suggested) {
+    FilterGlobals* g = DialogGlobals;
+    FilterSettings* s = g != nullptr ? Settings(g) : nullptr;
+    if (s == nullptr || UsableDpi(dpi) == DialogDpi) return 0;
+    UseDpi(dpi);
+    LayoutDialog(dialog);
+    if (suggested != nullptr)
+        SetWindowPos(dialog, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (s->previewAvailable) StartPreview(dialog, g);
+    SetZoomMarks(dialog, g);
+    InvalidateRect(dialog, nullptr, TRUE);
+    return 0;
+}
+
 INT_PTR StartDialog(HWND dialog, FilterGlobals* g) {
     DialogGlobals = g;
     FilterSettings* s = Settings(g);
+    UseDpi(WindowDpi(dialog));
     LayoutDialog(dialog);
+    MakeKeyboardStops(dialog);
     PlaceOverParent(dialog);
     s->previewMode = 1;
     s->trackedControl = -1;
@@ -97,6 +125,8 @@ extern "C" LUSTRATA_EXPORT INT_PTR CALLBACK DissolveProc(HWND dialog, UINT messa
             return DialogPress(dialog, wParam, lParam);
         case WM_LBUTTONUP:
             return DialogRelease(dialog);
+        case WM_DPICHANGED:
+            return ChangeDpi(dialog, HIWORD(wParam), (const RECT*)lParam);
         default:
             return 0;
     }
@@ -114,4 +144,5 @@ void RunMainDialog(FilterGlobals* g) {
     // A dialog that cannot be opened changes nothing and runs nothing.
     if (answer == -1 || answer == 0) SetResult(g, userCanceledErr);
     DialogGlobals = nullptr;
+    UseDpi(kBaseDpi);
 }

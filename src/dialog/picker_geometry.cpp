@@ -7,9 +7,9 @@ int32 PopupTop(int32 pointerY, int32 listHeight, int32 screenHeight) {
     return top;
 }
 
-int32 PopupHotRow(int32 x, int32 y, int32 listWidth, int32 itemCount) {
-    if (x < 0 || x > listWidth || y < 0) return 0;
-    const int32 row = y / kPickerRowHeight + 1;
+int32 PopupHotRow(int32 x, int32 y, int32 listWidth, int32 itemCount, int32 rowHeight) {
+    if (x < 0 || x > listWidth || y < 0 || rowHeight < 1) return 0;
+    const int32 row = y / rowHeight + 1;
     return row > itemCount ? 0 : row;
 }
 

@@ -16,5 +16,6 @@ int32 PopupTop(int32 pointerY, int32 listHeight, int32 screenHeight);
 int32 PickerItemBaseWidth(int32 checkMarkWidth);
 
 // The row (1 = top) under client point (x, y) of a list listWidth wide with
-// itemCount rows; 0 when the point is left of, right of, above or below it.
-int32 PopupHotRow(int32 x, int32 y, int32 listWidth, int32 itemCount);
+// itemCount rows of rowHeight pixels; 0 when the point is left of, right of,
+// above or below it.
+int32 PopupHotRow(int32 x, int32 y, int32 listWidth, int32 itemCount, int32 rowHeight = kPickerRowHeight);

@@ -4,6 +4,7 @@
 
 #include "../platform/module_instance.h"
 #include "dialog_parts_win32.h"
+#include "dialog_scale.h"
 #include "dialog_shared_win32.h"
 #include "picker_geometry.h"
 #include "picker_registry_win32.h"
@@ -29,8 +30,10 @@ int32 CurrentChoice(int pickerId) {
 }  // namespace
 
 BOOL MeasurePickerItem(MEASUREITEMSTRUCT* request) {
-    request->itemHeight = kPickerRowHeight;
-    request->itemWidth = PickerItemBaseWidth(LOWORD(GetMenuCheckMarkDimensions()));
+    // The check mark as the system gives it, in 96 dpi pixels.
+    const int32 checkMark = MulDiv(LOWORD(GetMenuCheckMarkDimensions()), kBaseDpi, WindowSystemDpi());
+    request->itemHeight = Px(kPickerRowHeight);
+    request->itemWidth = Px(PickerItemBaseWidth(checkMark));
     const PictureMenuItem* item = ItemByCommand((int32)request->itemID);
     if (item != nullptr && IsBlendItem(item)) {
         const char* name = BlendModeName(item->value);
@@ -55,15 +58,21 @@ void DrawPickerItem(const DRAWITEMSTRUCT* request) {
     HBRUSH brush = CreateSolidBrush(selected ? GetSysColor(COLOR_HIGHLIGHT) : (COLORREF)kPopupGrey);
     FillRect(dc, &r, brush);
     DeleteObject(brush);
-    DrawItemBitmap(dc, item->bitmap, r.left + 14, r.top + 2);
+    DrawItemBitmap(dc, item->bitmap, r.left + Px(14), r.top + Px(2));
     if (item->value == ControlValue[item->pickerId]) {
-        HICON tick = LoadIconA((HINSTANCE)ModuleInstance(), MAKEINTRESOURCEA(kTickIcon));
-        if (tick != nullptr) DrawIcon(dc, r.left + 4, r.top + (r.bottom - r.top) / 2 - 2, tick);
+        const int size = Px(32);
+        HICON tick = (HICON)LoadImageA((HINSTANCE)ModuleInstance(), MAKEINTRESOURCEA(kTickIcon), IMAGE_ICON,
+                                       size, size, 0);
+        if (tick != nullptr) {
+            DrawIconEx(dc, r.left + Px(4), r.top + (r.bottom - r.top) / 2 - Px(2), tick, size, size, 0,
+                       nullptr, DI_NORMAL);
+            DestroyIcon(tick);
+        }
     }
     if (IsBlendItem(item)) {
         const char* name = BlendModeName(item->value);
         RECT text = r;
-        OffsetRect(&text, 52, 10);
+        OffsetRect(&text, Px(52), Px(10));
         HGDIOBJ old = SelectObject(dc, DialogFont());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : 0x000000);
@@ -78,16 +87,16 @@ void DrawPickerButton(HWND dialog, int id) {
     const RECT c = ControlRect(dialog, id);
     const int l = c.left, t = c.top, r = c.right, b = c.bottom;
     HDC dc = GetDC(dialog);
-    DrawOutline(dc, l, t + 2, r - 2, b, 0x000000, 0x000000);
-    DrawOutline(dc, l + 1, t + 3, r - 3, b - 1, 0xFFFFFF, 0xFFFFFF);
+    const int w = LineWidth(DialogDpi);
+    DrawOutline(dc, l, t + Px(2), r - Px(2), b, 0x000000, 0x000000);
+    DrawOutline(dc, l + w, t + Px(2) + w, r - Px(2) - w, b - w, 0xFFFFFF, 0xFFFFFF);
     // A shadow on the right and bottom.
-    HPEN pen = CreatePen(PS_SOLID, 1, 0x000000);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    MoveToEx(dc, r - 1, t + 5, nullptr);
-    LineTo(dc, r - 1, b + 1);
-    LineTo(dc, l + 2, b + 1);
-    SelectObject(dc, oldPen);
-    DeleteObject(pen);
+    HBRUSH black = (HBRUSH)GetStockObject(BLACK_BRUSH);
+    const int x = r - Px(1), y = b + Px(1);
+    RECT down = {x, t + Px(5), x + w, y};
+    RECT across = {l + Px(2) + w, y, x + w, y + w};
+    FillRect(dc, &down, black);
+    FillRect(dc, &across, black);
 
     // The current choice's picture; the first shape's when no item matches.
     const int32 choice = CurrentChoice(id);
@@ -99,6 +108,6 @@ void DrawPickerButton(HWND dialog, int id) {
             break;
         }
     }
-    if (shown != nullptr) DrawItemBitmap(dc, shown->bitmap, l + 2, t + 4);
+    if (shown != nullptr) DrawItemBitmap(dc, shown->bitmap, l + Px(2), t + Px(4));
     ReleaseDC(dialog, dc);
 }

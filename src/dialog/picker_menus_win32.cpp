@@ -2,6 +2,8 @@
 // dialog start, freed at OK and Cancel.
 #include "../platform/module_instance.h"
 #include "control_tables.h"
+#include "dialog_scale.h"
+#include "dialog_shared_win32.h"
 #include "picker_registry_win32.h"
 #include "picture_pickers_win32.h"
 
@@ -30,8 +32,7 @@ void AddItems(int menuIndex, const int* bitmaps, int count) {
     for (int k = 0; k < count && menuItemLast + 1 < kMenuItemCapacity; ++k) {
         const int32 index = menuItemLast + 1;
         PictureMenuItem& item = MenuItemTable[index];
-        item.bitmap = (HBITMAP)LoadImageA((HINSTANCE)ModuleInstance(), MAKEINTRESOURCEA(bitmaps[k]),
-                                          IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+        item.bitmap = LoadArtNearestScale(bitmaps[k]);
         item.menu = menu;
         item.commandId = kFirstPictureCommand + index;
         item.value = k + 1;
@@ -106,11 +107,5 @@ const char* BlendModeName(int32 value) {
 }
 
 void DrawItemBitmap(HDC dc, HBITMAP bitmap, int x, int y) {
-    BITMAP info;
-    if (bitmap == nullptr || GetObjectA(bitmap, sizeof info, &info) == 0) return;
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, bitmap);
-    BitBlt(dc, x, y, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
+    CopyBitmapScaled(dc, bitmap, x, y, Px(kPickerPictureSide), Px(kPickerPictureSide));
 }

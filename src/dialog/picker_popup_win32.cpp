@@ -2,6 +2,7 @@
 // picker, it holds the capture, lights the row under the pointer and posts
 // the chosen item's command to the dialog at the release.
 #include "../platform/module_instance.h"
+#include "dialog_scale.h"
 #include "picker_geometry.h"
 #include "picker_registry_win32.h"
 #include "picture_pickers_win32.h"
@@ -21,7 +22,8 @@ struct PopupState {
 PopupState popupState;
 
 RECT RowRect(int32 row) {
-    RECT r = {0, (row - 1) * kPickerRowHeight, popupState.width, row * kPickerRowHeight};
+    const int32 height = Px(kPickerRowHeight);
+    RECT r = {0, (row - 1) * height, popupState.width, row * height};
     return r;
 }
 
@@ -56,7 +58,8 @@ LRESULT CALLBACK PopupWndProc(HWND popup, UINT message, WPARAM wParam, LPARAM lP
             // Signed client coordinates: with the capture the pointer may be
             // anywhere on the screen.
             const int32 x = (short)LOWORD(lParam), y = (short)HIWORD(lParam);
-            const int32 row = PopupHotRow(x, y, popupState.width, MenuItemCount(popupState.menu));
+            const int32 row =
+                PopupHotRow(x, y, popupState.width, MenuItemCount(popupState.menu), Px(kPickerRowHeight));
             if (row != popupState.hotRow) {
                 InvalidateRow(popup, popupState.hotRow);
                 popupState.hotRow = row;
@@ -132,8 +135,8 @@ void ShowPickerPopup(HWND dialog, POINT at, int id) {
     popupState.closing = false;
 
     const int32 top = PopupTop(at.y, height, GetSystemMetrics(SM_CYSCREEN));
-    HWND popup = CreateWindowExA(0, kPopupClass, "zowie", WS_POPUP | WS_DLGFRAME, at.x, top, width + 10,
-                                 height + 8, dialog, nullptr, (HINSTANCE)ModuleInstance(), nullptr);
+    HWND popup = CreateWindowExA(0, kPopupClass, "zowie", WS_POPUP | WS_DLGFRAME, at.x, top, width + Px(10),
+                                 height + Px(8), dialog, nullptr, (HINSTANCE)ModuleInstance(), nullptr);
     if (popup == nullptr) return;
     ShowWindow(popup, SW_SHOW);
     UpdateWindow(popup);

@@ -5,7 +5,7 @@
 
 #include "../core/pi_types.h"
 
-enum { kMenuItemCapacity = 50, kFirstPictureCommand = 2000 };
+enum { kMenuItemCapacity = 50, kFirstPictureCommand = 2000, kPickerPictureSide = 32 };
 
 // One picture-menu item: its picture, its menu, its command id (2000 + its
 // index), the value it stands for and the picker it belongs to.
@@ -31,5 +31,6 @@ const PictureMenuItem* ItemOfMenu(HMENU menu, int32 n);
 int32 MenuItemCount(HMENU menu);
 // The blend mode's name as the blend list shows it; "*" outside 1..12.
 const char* BlendModeName(int32 value);
-// Copies the whole of bitmap to (x, y).
+// Copies the whole of bitmap to (x, y), 32 x 32 at 96 dpi scaled to the
+// dialog's dpi.
 void DrawItemBitmap(HDC dc, HBITMAP bitmap, int x, int y);

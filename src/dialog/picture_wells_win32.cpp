@@ -4,6 +4,7 @@
 
 #include "../pictures/canvas.h"
 #include "dialog_parts_win32.h"
+#include "dialog_scale.h"
 #include "dialog_shared_win32.h"
 #include "picture_wells_win32.h"
 #include "texture_well_math.h"
@@ -13,7 +14,8 @@ namespace {
 enum { kWorldFrame = 37, kWorldButton = 38, kWellFrame = 49, kWell = 50 };
 
 // Copies a block of the canvas to (destLeft, destTop) with a halftone stretch
-// copy of equal size. Pixels outside the canvas come out black.
+// copy, the piece's place and size scaled to the dialog's dpi (a plain copy
+// at 96). Pixels outside the canvas come out black.
 void CopyCanvasBlock(HDC dc, const Canvas* canvas, const WellPiece& piece, int destLeft, int destTop) {
     if (piece.width <= 0 || piece.height <= 0) return;
     const int32 rowBytes = (piece.width * 3 + 3) & ~3;
@@ -39,8 +41,11 @@ void CopyCanvasBlock(HDC dc, const Canvas* canvas, const WellPiece& piece, int d
     POINT oldOrigin;
     const int oldMode = SetStretchBltMode(dc, HALFTONE);
     SetBrushOrgEx(dc, 0, 0, &oldOrigin);
-    StretchDIBits(dc, destLeft + piece.destLeft, destTop + piece.destTop, piece.width, piece.height, 0, 0,
-                  piece.width, piece.height, bits, &info, DIB_RGB_COLORS, SRCCOPY);
+    const int left = Px(piece.destLeft), top = Px(piece.destTop);
+    const int width = Px(piece.destLeft + piece.width) - left,
+              height = Px(piece.destTop + piece.height) - top;
+    StretchDIBits(dc, destLeft + left, destTop + top, width, height, 0, 0, piece.width, piece.height, bits,
+                  &info, DIB_RGB_COLORS, SRCCOPY);
     SetBrushOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
     SetStretchBltMode(dc, oldMode);
     free(bits);
@@ -58,7 +63,7 @@ void DrawWorldButton(HWND dialog, const DRAWITEMSTRUCT* request, FilterGlobals* 
     const Canvas* canvas = s != nullptr ? CanvasFromHandle(s->environmentCanvas) : nullptr;
     if (canvas != nullptr) {
         const RECT at = ControlRect(dialog, kWorldButton);
-        const int shift = pressed ? 1 : 0;
+        const int shift = pressed ? Px(1) : 0;
         const WellPiece base = {0, 0, 0, 0, kWellSide, kWellSide};
         CopyCanvasBlock(dc, canvas, base, at.left + shift, at.top + shift);
     }
@@ -84,7 +89,8 @@ void DrawTextureWell(HWND dialog, FilterGlobals* g) {
         const int32 oy = PannedOffset(s->textureOffsetY, 0, s->textureHeight);
         WellPiece pieces[4];
         const int32 count = TextureWellPieces(ox, oy, s->textureWidth, s->textureHeight, pieces);
-        for (int32 i = 0; i < count; ++i) CopyCanvasBlock(dc, canvas, pieces[i], well.left - 1, well.top - 1);
+        for (int32 i = 0; i < count; ++i)
+            CopyCanvasBlock(dc, canvas, pieces[i], well.left - Px(1), well.top - Px(1));
     }
     ReleaseDC(dialog, dc);
 }
@@ -94,5 +100,7 @@ void TrackTextureWell(HWND dialog, FilterGlobals* g, POINT p) {
     if (s == nullptr) return;
     const RECT well = ControlRect(dialog, kWell);
     ControlValue[kWell] = PtInRect(&well, p) ? 1 : 0;
-    if (TextureWellStep(s, TrackingPoint(p))) DrawTextureWell(dialog, g);
+    // The texture moves by its own pixels, as the well shows them at 96 dpi.
+    POINT texturePoint = {MulDiv(p.x, kBaseDpi, DialogDpi), MulDiv(p.y, kBaseDpi, DialogDpi)};
+    if (TextureWellStep(s, TrackingPoint(texturePoint))) DrawTextureWell(dialog, g);
 }

@@ -2,24 +2,22 @@
 // the host drawing the proxy's output buffer centred in it.
 #include "../preview/preview.h"
 #include "dialog_parts_win32.h"
+#include "dialog_scale.h"
 #include "dialog_shared_win32.h"
 
 void DrawPreview(HWND dialog, FilterGlobals* g, bool erase) {
     RECT area = ControlRect(dialog, 35);
     MapWindowPoints(dialog, nullptr, (POINT*)&area, 2);  // screen coordinates
-    InflateRect(&area, -2, -2);
+    InflateRect(&area, -Px(2), -Px(2));
     RECT local = area;
     MapWindowPoints(nullptr, dialog, (POINT*)&local, 2);
 
     HDC dc = GetDC(dialog);
     if (erase) FillRect(dc, &local, (HBRUSH)GetStockObject(WHITE_BRUSH));
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-    MoveToEx(dc, local.left - 1, local.bottom, nullptr);
-    LineTo(dc, local.left - 1, local.top - 1);
-    LineTo(dc, local.right, local.top - 1);
-    LineTo(dc, local.right, local.bottom);
-    LineTo(dc, local.left - 1, local.bottom);
-    SelectObject(dc, oldPen);
+    // The black frame just outside the area.
+    const int w = LineWidth(DialogDpi);
+    DrawOutline(dc, local.left - w, local.top - w, local.right + w - 1, local.bottom + w - 1, 0x000000,
+                0x000000);
 
     FilterRecord* record = g->filterRecord;
     if (record != nullptr && record->displayPixels != nullptr) {

@@ -2,6 +2,7 @@
 // one of four states, off or on, pressed or not.
 #include "control_math.h"
 #include "dialog_parts_win32.h"
+#include "dialog_scale.h"
 #include "dialog_shared_win32.h"
 
 namespace {
@@ -18,9 +19,11 @@ int StateBitmap(int id, int32 state) {
 void DrawToggle(HWND dialog, int id, int32 state) {
     RECT r = ControlRect(dialog, id);
     HDC dc = GetDC(dialog);
-    DrawOutline(dc, r.left - 1, r.top + 1, r.right - 5, r.bottom - 3, 0x808080, 0xF0F0F0);
-    DrawOutline(dc, r.left, r.top + 2, r.right - 6, r.bottom - 4, 0x000000, 0xFFFFFF);
-    DrawBitmapResource(dc, StateBitmap(id, state), r.left + 1, r.top + 3);
+    const int w = LineWidth(DialogDpi);
+    RECT box = {r.left - Px(1), r.top + Px(1), r.right - Px(5), r.bottom - Px(3)};
+    DrawOutline(dc, box.left, box.top, box.right, box.bottom, 0x808080, 0xF0F0F0);
+    DrawOutline(dc, box.left + w, box.top + w, box.right - w, box.bottom - w, 0x000000, 0xFFFFFF);
+    DrawBitmapResource(dc, StateBitmap(id, state), r.left + Px(1), r.top + Px(3));
     ReleaseDC(dialog, dc);
 }
 

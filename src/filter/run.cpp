@@ -14,6 +14,7 @@
 #include "../pictures/picture_canvases.h"
 #include "../platform/clock.h"
 #include "../shading/render_setup.h"
+#include "../surface/edge_stamping.h"
 #include "../surface/row_passes.h"
 #include "../core/own_memory.h"
 #include "../core/random.h"
@@ -155,6 +156,7 @@ void AllocateBuffers(FilterGlobals* g) {
 }
 
 void FreeRunResources(FilterGlobals* g) {
+    DropStampBacklog(g);
     EndRunWorkers(g);
     DeleteCanvases(g);
     for (int i = 0; i < kRunBufferCount; ++i) FreeOneBuffer(g, i);

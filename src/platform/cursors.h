@@ -7,3 +7,5 @@ void ShowWaitCursor();
 void ShowArrowCursor();
 void ShowClosedHandCursor();
 void ShowOpenHandCursor();
+// The size of the hands from now on: 32 pixels at 96 dpi, scaled to dpi.
+void SetHandCursorDpi(int dpi);

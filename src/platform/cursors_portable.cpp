@@ -5,3 +5,4 @@ void ShowWaitCursor() {}
 void ShowArrowCursor() {}
 void ShowClosedHandCursor() {}
 void ShowOpenHandCursor() {}
+void SetHandCursorDpi(int) {}

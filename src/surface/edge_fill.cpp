@@ -19,9 +19,24 @@ void SetEdgeRow(FilterGlobals* g, int32 j) {
     int16* field = HeightField(g);
     if (field == nullptr) return;
     int16* row = field + j * g->fieldStride;
-    int32 edge = g->profileLast;
-    for (int32 i = 0; i <= g->renderWidth + 1; i++) {
-        int32 m = MaskValue(g, i - 1, j - 1);
+    const int32 edge = g->profileLast;
+    const int32 width = g->renderWidth;
+    const FilterRecord* record = g->filterRecord;
+    // The border columns, and the border rows whole, are outside the selection.
+    row[0] = (int16)edge;
+    if (width + 1 > 0) row[width + 1] = (int16)edge;
+    const int32 y = j - 1;
+    if (y < 0 || y > g->lastRow) {
+        for (int32 i = 1; i <= width; i++) row[i] = (int16)edge;
+        return;
+    }
+    // Columns past the last column are outside too.
+    const int32 inside = g->lastColumn + 1 < width ? g->lastColumn + 1 : width;
+    for (int32 i = inside + 1; i <= width; i++) row[i] = (int16)edge;
+    if (!record->haveMask) return;  // every pixel fully selected
+    const uint8* mask = (const uint8*)record->maskData + (y - g->maskTop) * record->maskRowBytes;
+    for (int32 i = 1; i <= inside; i++) {
+        const int32 m = mask[i - 1];
         if (m == 0) {
             row[i] = (int16)edge;
         } else if (m < 255) {

@@ -7,12 +7,15 @@
 // with 0. It is computed here straight from the cone while it is combined
 // with the field, eight cells at a time with SSE2, and only over the cone's
 // non-zero cells: a zero cannot raise a field that starts at 0. Keeping the
-// larger value is order-free, so the row's stamps are split among the run's
-// threads by field rows, each thread owning its rows; every cell ends as the
-// literal stamping (edge_stamping_reference.cpp) leaves it.
+// larger value is order-free, so stamps are split among the run's threads
+// by field rows, each thread owning its rows, and with several threads they
+// are gathered over many rows before they are placed (the field is read only
+// after pass 0); every cell ends as the literal stamping
+// (edge_stamping_reference.cpp) leaves it.
 #include "edge_stamping.h"
 
 #include <emmintrin.h>
+#include <stdlib.h>
 
 #include "../core/run_workers.h"
 
@@ -24,8 +27,10 @@ enum { kNeighbourLeft = 0, kNeighbourRight = 1, kNeighbourAbove = 2, kNeighbourB
 
 // Cone rows of the largest radius, 2r + 2.
 const int32 kMaxConeRows = 302;
-// Edge pairs gathered before they are placed.
+// Edge pairs gathered before they are placed: on one thread, and over many
+// rows with several.
 const int32 kPairBatch = 1024;
+const int32 kBacklogPairs = 1 << 16;
 // Below this many stamp cells a batch is placed on this thread alone.
 const int64_t kCellsPerThreadJob = 1 << 18;
 // Field rows in one part of a split batch, at least.
@@ -40,8 +45,11 @@ struct EdgePair {
 
 struct StampJob {
     FilterGlobals* g;
-    const EdgePair* pairs;
+    EdgePair* pairs;
     int32 count;
+    int32 capacity;
+    int32 firstImageRow, lastImageRow;  // rows whose pairs are gathered
+    bool spansFound;
     int32 firstRow;  // field rows the batch can reach
     int32 rowsPerPart;
     // Non-zero columns of each cone row; lo > hi when the row is all 0.
@@ -162,19 +170,42 @@ void PlacePair(const StampJob* job, const EdgePair& pair, int32 b0, int32 b1) {
     }
 }
 
+// Pairs are gathered row by row: this key, the top of the stamp's square
+// but for direction above, grows with the row, so the pairs that can reach
+// field rows b0..b1 lie in one run of the batch.
+int32 PairKey(const EdgePair& pair) {
+    return pair.j + (pair.direction == kNeighbourAbove ? 1 : 0);
+}
+
+int32 FirstPairFrom(const StampJob* job, int32 key) {
+    int32 lo = 0, hi = job->count;
+    while (lo < hi) {
+        const int32 mid = lo + (hi - lo) / 2;
+        if (PairKey(job->pairs[mid]) < key) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo;
+}
+
 void PlacePart(void* context, int32 part) {
     const StampJob* job = (const StampJob*)context;
     int32 b0 = job->firstRow + part * job->rowsPerPart;
     int32 b1 = b0 + job->rowsPerPart - 1;
-    for (int32 n = 0; n < job->count; n++) PlacePair(job, job->pairs[n], b0, b1);
+    // A stamp covers rows j .. j + 2r + 1, and j is the key or one less.
+    const int32 r = job->g->radiusPx;
+    const int32 first = FirstPairFrom(job, b0 - 2 * r - 1), end = FirstPairFrom(job, b1 + 2);
+    for (int32 n = first; n < end; n++) PlacePair(job, job->pairs[n], b0, b1);
 }
 
-// Places the gathered stamps of image row y.
-void PlaceBatch(FilterGlobals* g, StampJob* job, int32 y) {
+// Places the gathered stamps of image rows firstImageRow .. lastImageRow.
+void PlaceBatch(FilterGlobals* g, StampJob* job) {
     if (job->count == 0) return;
     int32 r = g->radiusPx;
-    // Every stamp of the row lies within field rows y - r .. y + r + 2.
-    int32 top = y - r, bottom = y + r + 2;
+    // Every stamp of those rows lies within field rows first - r .. last + r + 2.
+    int32 top = job->firstImageRow - r, bottom = job->lastImageRow + r + 2;
     if (top < 0) top = 0;
     if (bottom > g->renderHeight + 1) bottom = g->renderHeight + 1;
     int32 rows = bottom - top + 1;
@@ -197,12 +228,95 @@ void PlaceBatch(FilterGlobals* g, StampJob* job, int32 y) {
     job->count = 0;
 }
 
-void AddPair(FilterGlobals* g, StampJob* job, EdgePair* pairs, int32 y, EdgePair pair) {
-    pairs[job->count++] = pair;
-    if (job->count == kPairBatch) PlaceBatch(g, job, y);
+void AddPair(FilterGlobals* g, StampJob* job, int32 y, EdgePair pair) {
+    if (job->count == 0) job->firstImageRow = y;
+    job->lastImageRow = y;
+    job->pairs[job->count++] = pair;
+    if (job->count == job->capacity) PlaceBatch(g, job);
+}
+
+// One row of the selection as MaskValue reads it: the host's mask row,
+// or one value for every column (255 without a mask, 0 outside the image).
+struct CoverageRow {
+    const uint8* cells;
+    int32 value;
+};
+
+CoverageRow RowCoverage(const FilterGlobals* g, int32 y) {
+    if (y < 0 || y > g->lastRow) return {nullptr, 0};
+    const FilterRecord* record = g->filterRecord;
+    if (!record->haveMask) return {nullptr, 255};
+    return {(const uint8*)record->maskData + (y - g->maskTop) * record->maskRowBytes, 0};
+}
+
+int32 CoverageAt(const CoverageRow& row, int32 x, int32 last) {
+    if (x < 0 || x > last) return 0;
+    return row.cells != nullptr ? row.cells[x] : row.value;
+}
+
+// Sixteen coverages from x on, or zeros for a row without cells of value 0.
+__m128i Coverages16(const CoverageRow& row, int32 x) {
+    return row.cells != nullptr ? _mm_loadu_si128((const __m128i*)(row.cells + x)) : _mm_setzero_si128();
+}
+
+// True when pixels x .. x + 15 of a row with cells give no edge pair:
+// all of them are selected, or they, their neighbours along the row and
+// the pixels above and below them are all unselected.
+bool NoPairsIn16(const CoverageRow& above, const CoverageRow& here, const CoverageRow& below, int32 x) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i h = _mm_loadu_si128((const __m128i*)(here.cells + x));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(h, zero)) == 0) return true;
+    __m128i any = _mm_or_si128(h, _mm_loadu_si128((const __m128i*)(here.cells + x - 1)));
+    any = _mm_or_si128(any, _mm_loadu_si128((const __m128i*)(here.cells + x + 1)));
+    any = _mm_or_si128(any, Coverages16(above, x));
+    any = _mm_or_si128(any, Coverages16(below, x));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF;
+}
+
+// Gathers the stamps of image row y into job, placing them whenever it fills.
+void GatherRow(FilterGlobals* g, const uint16* cone, StampJob* job, int32 y) {
+    int32 r = g->radiusPx;
+    int32 width = g->renderWidth;
+    const int32 last = g->lastColumn;
+    const CoverageRow above = RowCoverage(g, y - 1), row = RowCoverage(g, y), below = RowCoverage(g, y + 1);
+    // Rows of a mask are read sixteen pixels at a time where nothing happens.
+    const bool quick = row.cells != nullptr && (above.cells != nullptr || above.value == 0) &&
+                       (below.cells != nullptr || below.value == 0);
+    // Coverages of x - 1, x and x + 1 along the row, shifted one step per x.
+    int32 left = 0;
+    int32 here = CoverageAt(row, -1, last);
+    for (int32 x = -1; x <= width; x++) {
+        if (quick && x >= 1 && x + 16 <= last && NoPairsIn16(above, row, below, x)) {
+            left = row.cells[x + 15];
+            here = row.cells[x + 16];
+            x += 15;
+            continue;
+        }
+        int32 right = CoverageAt(row, x + 1, last);
+        if (here == 0) {
+            int32 up = CoverageAt(above, x, last);
+            int32 down = CoverageAt(below, x, last);
+            if (!job->spansFound && (left != 0 || right != 0 || up != 0 || down != 0)) {
+                FindConeSpans(g, cone, job);
+                job->spansFound = true;
+            }
+            if (left != 0) AddPair(g, job, y, {x - r, y - r + 1, kNeighbourLeft, 255 - left});
+            if (right != 0) AddPair(g, job, y, {x - r + 1, y - r + 1, kNeighbourRight, right});
+            if (up != 0) AddPair(g, job, y, {x - r + 1, y - r, kNeighbourAbove, 255 - up});
+            if (down != 0) AddPair(g, job, y, {x - r + 1, y - r + 1, kNeighbourBelow, down});
+        }
+        left = here;
+        here = right;
+    }
 }
 
 }  // namespace
+
+// The stamps gathered over rows of pass 0 and the batch they are placed from.
+struct StampBacklog {
+    StampJob job;
+    EdgePair pairs[kBacklogPairs];
+};
 
 int32 MaskValue(FilterGlobals* g, int32 x, int32 y) {
     if (x < 0 || x > g->lastColumn || y < 0 || y > g->lastRow) return 0;
@@ -214,37 +328,46 @@ int32 MaskValue(FilterGlobals* g, int32 x, int32 y) {
 
 void StampEdgeRow(FilterGlobals* g, int32 y) {
     const uint16* cone = ConeTable(g);
+    // Stamps left by a pass that did not end belong to no field.
+    if (y == -1) DropStampBacklog(g);
     if (HeightField(g) == nullptr || cone == nullptr) return;
     int32 r = g->radiusPx;
-    int32 width = g->renderWidth;
     if (r < 1 || 2 * r + 2 > kMaxConeRows) return;
+
+    if (RunThreads(g) > 1 && g->stampBacklog == nullptr) {
+        g->stampBacklog = (StampBacklog*)malloc(sizeof(StampBacklog));
+        if (g->stampBacklog != nullptr) {
+            StampJob* job = &g->stampBacklog->job;
+            job->g = g;
+            job->pairs = g->stampBacklog->pairs;
+            job->count = 0;
+            job->capacity = kBacklogPairs;
+            job->spansFound = false;
+        }
+    }
+    if (g->stampBacklog != nullptr) {
+        // Gathered until the backlog fills or the pass ends.
+        StampJob* job = &g->stampBacklog->job;
+        GatherRow(g, cone, job, y);
+        if (y >= g->renderHeight) {
+            PlaceBatch(g, job);
+            DropStampBacklog(g);
+        }
+        return;
+    }
 
     EdgePair pairs[kPairBatch];
     StampJob job;
     job.g = g;
     job.pairs = pairs;
     job.count = 0;
-    bool spansFound = false;
+    job.capacity = kPairBatch;
+    job.spansFound = false;
+    GatherRow(g, cone, &job, y);
+    PlaceBatch(g, &job);
+}
 
-    // Coverages of x - 1, x and x + 1 along the row, shifted one step per x.
-    int32 left = 0;
-    int32 here = MaskValue(g, -1, y);
-    for (int32 x = -1; x <= width; x++) {
-        int32 right = MaskValue(g, x + 1, y);
-        if (here == 0) {
-            int32 above = MaskValue(g, x, y - 1);
-            int32 below = MaskValue(g, x, y + 1);
-            if (!spansFound && (left != 0 || right != 0 || above != 0 || below != 0)) {
-                FindConeSpans(g, cone, &job);
-                spansFound = true;
-            }
-            if (left != 0) AddPair(g, &job, pairs, y, {x - r, y - r + 1, kNeighbourLeft, 255 - left});
-            if (right != 0) AddPair(g, &job, pairs, y, {x - r + 1, y - r + 1, kNeighbourRight, right});
-            if (above != 0) AddPair(g, &job, pairs, y, {x - r + 1, y - r, kNeighbourAbove, 255 - above});
-            if (below != 0) AddPair(g, &job, pairs, y, {x - r + 1, y - r + 1, kNeighbourBelow, below});
-        }
-        left = here;
-        here = right;
-    }
-    PlaceBatch(g, &job, y);
+void DropStampBacklog(FilterGlobals* g) {
+    free(g->stampBacklog);
+    g->stampBacklog = nullptr;
 }

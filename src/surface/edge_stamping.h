@@ -6,4 +6,8 @@
 int32 MaskValue(FilterGlobals* g, int32 x, int32 y);
 // Pass 0 for image row y: every stamp of the row's edge pairs, computed from
 // the cone as it is combined with the field.
+// With several threads the stamps are gathered over rows and placed when
+// enough have gathered and at the pass's last row.
 void StampEdgeRow(FilterGlobals* g, int32 y);
+// Frees stamps gathered and not placed (a pass that did not end).
+void DropStampBacklog(FilterGlobals* g);

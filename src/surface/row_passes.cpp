@@ -8,6 +8,7 @@
 #include "../shading/shade_row.h"
 #include "edge_fill.h"
 #include "edge_stamping.h"
+#include "field_passes.h"
 #include "texture_relief.h"
 
 void ResetRowPasses(FilterGlobals* g) {
@@ -33,6 +34,8 @@ void StepRowPasses(FilterGlobals* g) {
     g->currentRow = g->nextRow;
     const int32 h = g->renderHeight;
     const int32 row = g->currentRow;
+    // The passes over the field alone go row by row, or whole and split.
+    const int32 bands = g->passState == 70 || g->passState == 2 || g->passState == 4 ? FieldPassBands(g) : 1;
 
     switch (g->passState) {
         case 0:  // edge stamping over image rows -1 .. H
@@ -57,7 +60,12 @@ void StepRowPasses(FilterGlobals* g) {
             }
             break;
         case 70:  // smoothing downward, field rows 0 .. H
-            SmoothRowDown(g, row);
+            // A split pass is done whole in its first step.
+            if (bands == 1) {
+                SmoothRowDown(g, row);
+            } else if (row == 0) {
+                SmoothFieldDown(g, bands);
+            }
             if (g->nextRow == h) {
                 // The upward pass starts on the row just smoothed.
                 g->passState = 2;
@@ -68,7 +76,11 @@ void StepRowPasses(FilterGlobals* g) {
             }
             break;
         case 2:  // smoothing upward, field rows H .. 0
-            SmoothRowUp(g, row);
+            if (bands == 1) {
+                SmoothRowUp(g, row);
+            } else if (row == h) {
+                SmoothFieldUp(g, bands);
+            }
             if (g->nextRow == 0) {
                 g->passState = 4;
                 g->internalPass = 1;
@@ -78,8 +90,12 @@ void StepRowPasses(FilterGlobals* g) {
             }
             break;
         case 4:  // profile mapping and texture relief, field rows 0 .. H
-            ProfileRow(g, row);
-            TextureRow(g, row);
+            if (bands == 1) {
+                ProfileRow(g, row);
+                TextureRow(g, row);
+            } else if (row == 0) {
+                ProfileAndTextureField(g, bands);
+            }
             if (g->nextRow != h) {
                 g->nextRow += 1;
             } else {

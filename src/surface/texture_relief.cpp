@@ -105,7 +105,11 @@ void BuildTextureColumns(FilterGlobals* g) {
     }
 }
 
-void TextureRow(FilterGlobals* g, int32 j) {
+namespace {
+
+// The relief of field row j with the step ComputeTextureStep gave; split in
+// runs of columns when split is set, otherwise on the calling thread.
+void TextureRowWith(FilterGlobals* g, int32 j, int32 step, bool split) {
     const FilterSettings* s = Settings(g);
     if (s == nullptr || s->texturePassOn != 1 || s->texturePreset == 1) return;
     int16* field = HeightField(g);
@@ -116,7 +120,6 @@ void TextureRow(FilterGlobals* g, int32 j) {
     if (W < 0 || j < 0 || j >= g->fieldRows || W + 1 > g->fieldStride) return;
     if ((int64_t)g->textureColumnsStart + 2 * (int64_t)W + 2 > g->columnEntries) return;
 
-    const int32 step = ComputeTextureStep(g);
     // Deeper relief than a height cell holds would wrap the cells.
     const int32 most =
         step < INT32_MAX / kMaxTextureAmountPerStep ? step * kMaxTextureAmountPerStep : INT32_MAX;
@@ -136,7 +139,7 @@ void TextureRow(FilterGlobals* g, int32 j) {
 
     TextureJob job = {texels, entry, row, rows[0], rows[1], rows[2], rows[3], u, xb, xs, k, d, W + 1, W + 1};
     int32 parts = 1;
-    if (W + 1 >= 2 * kCellsPerPart) {
+    if (split && W + 1 >= 2 * kCellsPerPart) {
         parts = (W + 1) / kCellsPerPart;
         int32 threads = RunThreads(g);
         if (parts > threads) parts = threads;
@@ -144,6 +147,16 @@ void TextureRow(FilterGlobals* g, int32 j) {
         parts = (W + 1 + job.cellsPerPart - 1) / job.cellsPerPart;
     }
     RunParts(parts > 1 ? RunWorkers(g) : nullptr, parts, TexturePart, &job);
+}
+
+}  // namespace
+
+void TextureRow(FilterGlobals* g, int32 j) {
+    TextureRowWith(g, j, ComputeTextureStep(g), true);
+}
+
+void TextureRowHere(FilterGlobals* g, int32 j, int32 step) {
+    TextureRowWith(g, j, step, false);
 }
 
 int32 Bicubic(int32 t, int32 p0, int32 p1, int32 p2, int32 p3) {

@@ -141,7 +141,18 @@ RECT DialogDriver::ControlRect(int id) {
 }
 
 std::vector<uint32_t> DialogDriver::Capture() {
-    const int width = 680, height = 370;
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = CaptureClient(&width, &height);
+    pixels.resize((size_t)680 * 370, 0);
+    return pixels;
+}
+
+std::vector<uint32_t> DialogDriver::CaptureClient(int* clientWidth, int* clientHeight) {
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(dialog, &client);
+    const int width = client.right, height = client.bottom;
+    *clientWidth = width;
+    *clientHeight = height;
     std::vector<uint32_t> pixels((size_t)width * height, 0);
     HDC source = GetDC(dialog);
     HDC memory = CreateCompatibleDC(source);

@@ -37,6 +37,8 @@ struct DialogDriver {
     RECT ControlRect(int id);
     // The dialog's client area as 0x00RRGGBB pixels, width 680.
     std::vector<uint32_t> Capture();
+    // The same for a client area of any size, which is given back.
+    std::vector<uint32_t> CaptureClient(int* width, int* height);
     // EndDialog hides the dialog at once; the modal loop destroys it later.
     bool Open() const { return IsWindow(dialog) && IsWindowVisible(dialog); }
 };

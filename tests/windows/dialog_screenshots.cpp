@@ -1,8 +1,10 @@
 // Poses the real dialog for screenshots: dialog_screenshots MODULE PICTURE
-// MASK WIDTH HEIGHT DIR. PICTURE holds WIDTH x HEIGHT RGB bytes, MASK the
-// selection's coverage bytes. For each pose the program writes DIR/NAME.ready
-// with the dialog's screen rectangle ("left top width height") and keeps the
-// dialog painted until DIR/NAME.done appears (the capture is taken outside).
+// MASK WIDTH HEIGHT DIR [default]. PICTURE holds WIDTH x HEIGHT RGB bytes,
+// MASK the selection's coverage bytes. For each pose the program writes
+// DIR/NAME.ready with the dialog's screen rectangle ("left top width
+// height") and keeps the dialog painted until DIR/NAME.done appears (the
+// capture is taken outside). With "default" only the first pose is shown.
+// The program is aware of the screen's dpi, as the hosts are.
 #include <stdio.h>
 #include <string.h>
 
@@ -55,11 +57,13 @@ void Pose(DialogDriver& d, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7) {
-        fprintf(stderr, "usage: dialog_screenshots MODULE PICTURE MASK WIDTH HEIGHT DIR\n");
+    if (argc != 7 && argc != 8) {
+        fprintf(stderr, "usage: dialog_screenshots MODULE PICTURE MASK WIDTH HEIGHT DIR [default]\n");
         return 2;
     }
+    SetProcessDPIAware();
     folder = argv[6];
+    const bool onlyDefault = argc == 8 && strcmp(argv[7], "default") == 0;
     HostImage image;
     image.width = atoi(argv[4]);
     image.height = atoi(argv[5]);
@@ -87,11 +91,17 @@ int main(int argc, char** argv) {
     SetHostParameters(session, &settings, (int32)sizeof settings);
     HostOptions options;
     options.mask = mask.data();
-    RunWithDialog(session, image, options, [](DialogDriver& d) {
+    RunWithDialog(session, image, options, [onlyDefault](DialogDriver& d) {
         Pose(d, "default");
+        if (onlyDefault) {
+            d.Command(2);
+            return;
+        }
         // Light 1 (white) from the upper left to the lower right.
         RECT pad = d.ControlRect(33);
-        d.Drag(pad.left + 43, pad.top + 41, pad.left + 70, pad.top + 62);
+        const int dpi = GetDpiForWindow(d.dialog);
+        d.Drag(pad.left + MulDiv(43, dpi, 96), pad.top + MulDiv(41, dpi, 96), pad.left + MulDiv(70, dpi, 96),
+               pad.top + MulDiv(62, dpi, 96));
         Pose(d, "light-dragged");
         d.Command(47);
         d.Command(47);
@@ -101,6 +111,10 @@ int main(int argc, char** argv) {
         Pose(d, "zoomed");
         d.Command(65);
         Pose(d, "randomized");
+        // From Cancel through OK, the shape picker and Radius to Height.
+        for (int k = 0; k < 4; ++k) d.Key(VK_TAB);
+        d.Key(VK_RIGHT);
+        Pose(d, "keyboard");
         d.Command(2);
     });
     DeleteHostSession(session);

@@ -534,4 +534,104 @@ TEST_F(WineDialog, AFailedPreviewLeavesAWorkingDialog) {
     }
 }
 
+// The keyboard: Tab goes from Cancel (the focus at the start) through every
+// control that takes the mouse and back, and the focused one shows it.
+TEST_F(WineDialog, TabReachesEveryControlThatTakesTheMouse) {
+    const int expected[] = {2,  3,  21, 9,  11, 19, 28, 12, 15, 52, 27, 74, 55, 42, 58, 60, 33,
+                            44, 45, 46, 17, 50, 69, 38, 63, 66, 65, 62, 61, 35, 39, 48, 72, 47};
+    std::vector<int> reached;
+    uint32_t markBefore = 0, markFocused = 0;
+    Run([&](DialogDriver& d) {
+        RECT slider = d.ControlRect(11);
+        markBefore = PixelAt(d.Capture(), slider.left - 2, slider.top + 4);
+        for (size_t k = 0; k <= sizeof expected / sizeof expected[0]; ++k) {
+            reached.push_back(GetDlgCtrlID(GetFocus()));
+            if (reached.back() == 11) {
+                UpdateWindow(d.dialog);
+                markFocused = PixelAt(d.Capture(), slider.left - 2, slider.top + 4);
+            }
+            d.Key(VK_TAB);
+        }
+        d.Command(2);
+    });
+    ASSERT_EQ(reached.size(), sizeof expected / sizeof expected[0] + 1);
+    for (size_t k = 0; k < sizeof expected / sizeof expected[0]; ++k) EXPECT_EQ(reached[k], expected[k]) << k;
+    EXPECT_EQ(reached.back(), 2) << "round to Cancel";
+    EXPECT_NE(markBefore, 0x2E6EC8u);
+    EXPECT_EQ(markFocused, 0x2E6EC8u) << "the focus mark beside the focused slider";
+}
+
+// Sliders step by one with the arrows and by ten with Page Up and Page Down,
+// Home and End go to the ends; each step reaches the record and the preview.
+TEST_F(WineDialog, SliderKeysStepByOneAndByTen) {
+    struct Step {
+        int key;
+        int32 height;
+        bool renders;
+    } steps[] = {{VK_RIGHT, 11, true}, {VK_UP, 12, true},     {VK_PRIOR, 22, true},  {VK_NEXT, 12, true},
+                 {VK_LEFT, 11, true},  {VK_DOWN, 10, true},   {VK_HOME, -100, true}, {VK_LEFT, -100, false},
+                 {VK_END, 100, true},  {VK_PRIOR, 100, false}};
+    Run([&](DialogDriver& d) {
+        d.Record()->autoPreview = 1;
+        POINT at = InSlider(d, 11, 0);
+        RECT r = d.ControlRect(11);
+        // Height 10 first, with the mouse: value 10 lies 67 pixels into the
+        // travel, and the pointer 4 pixels right of the thumb.
+        d.Click(r.left + 1 + 67 + 4, at.y);
+        ASSERT_EQ(d.Record()->height, 10);
+        SetFocus(GetDlgItem(d.dialog, 11));
+        for (const Step& s : steps) {
+            const int32 displays = HostDisplayCount(d.session);
+            d.Key(s.key);
+            EXPECT_EQ(d.Record()->height, s.height) << s.key;
+            EXPECT_EQ(HostDisplayCount(d.session) > displays, s.renders) << "rendered after " << s.key;
+        }
+        d.Command(2);
+    });
+}
+
+// The light pads' knobs move by a pixel with the arrows and stay on the rim;
+// Space flips a toggle; the arrows step a picker through its choices.
+TEST_F(WineDialog, PadsTogglesAndPickersTakeKeys) {
+    int16 result = Run([&](DialogDriver& d) {
+        FilterSettings* s = d.Record();
+        s->autoPreview = 1;
+        RECT pad = d.ControlRect(45);
+        d.Click(pad.left + 43, pad.top + 41);  // the centre
+        SetFocus(GetDlgItem(d.dialog, 45));
+        d.Key(VK_RIGHT);
+        d.Key(VK_RIGHT);
+        d.Key(VK_DOWN);
+        EXPECT_FLOAT_EQ(s->light2Direction[0], (float)(2 / 33.0));
+        EXPECT_FLOAT_EQ(s->light2Direction[1], (float)(1 / 33.0));
+        for (int k = 0; k < 60; ++k) d.Key(VK_LEFT);
+        EXPECT_NEAR(sqrt((double)s->light2Direction[0] * s->light2Direction[0] +
+                         (double)s->light2Direction[1] * s->light2Direction[1]),
+                    1.0, 1e-5);
+        EXPECT_LT(s->light2Direction[0], -0.99f);
+        EXPECT_EQ(s->light2Azimuth, 180) << "the light to the left";
+
+        const int32 caustic = s->causticGrey;
+        SetFocus(GetDlgItem(d.dialog, 74));
+        d.Key(VK_SPACE);
+        EXPECT_EQ(s->causticGrey, 1 - caustic);
+
+        SetFocus(GetDlgItem(d.dialog, 21));
+        for (int k = 0; k < 14; ++k) d.Key(VK_UP);
+        EXPECT_EQ(s->shape, 1) << "the first choice stays";
+        d.Key(VK_DOWN);
+        d.Key(VK_RIGHT);
+        d.Key(VK_RIGHT);
+        d.Key(VK_LEFT);
+        EXPECT_EQ(s->shape, 3);
+        SetFocus(GetDlgItem(d.dialog, 66));
+        for (int k = 0; k < 14; ++k) d.Key(VK_RIGHT);
+        EXPECT_EQ(s->blendMode, 12) << "the last choice stays";
+        d.Key(VK_UP);
+        EXPECT_EQ(s->blendMode, 11);
+        d.Command(3);
+    });
+    EXPECT_EQ(result, 0);
+}
+
 }  // namespace

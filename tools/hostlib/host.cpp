@@ -22,17 +22,20 @@ void ApplyAutoMask(HostSession* s) {
     const Rect& f = s->record.filterRect;
     HostImage& out = s->working;
     const HostImage& src = s->source;
+    const size_t rowBytes = (size_t)out.width * out.planes;
     for (int32 y = 0; y < out.height; ++y) {
-        for (int32 x = 0; x < out.width; ++x) {
-            const bool inside = y >= f.top && y < f.bottom && x >= f.left && x < f.right;
-            const int32 m = !inside ? 0 : (s->mask.empty() ? 255 : s->mask[(size_t)y * out.width + x]);
-            const size_t at = ((size_t)y * out.width + x) * out.planes;
-            for (int32 k = 0; k < out.planes; ++k) {
-                const int32 filtered = out.pixels[at + k];
-                const int32 original = src.pixels[at + k];
-                out.pixels[at + k] = (uint8)((filtered * m + original * (255 - m) + 127) / 255);
-            }
+        uint8* row = &out.pixels[(size_t)y * rowBytes];
+        const uint8* original = &src.pixels[(size_t)y * rowBytes];
+        if (y < f.top || y >= f.bottom) {
+            memcpy(row, original, rowBytes);
+            continue;
         }
+        const size_t left = (size_t)f.left * out.planes, right = (size_t)f.right * out.planes;
+        memcpy(row, original, left);
+        memcpy(row + right, original + right, rowBytes - right);
+        const uint8* coverage =
+            s->maskPixels != nullptr ? s->maskPixels + (size_t)y * out.width + f.left : nullptr;
+        BlendByCoverage(row + left, row + left, original + left, coverage, f.right - f.left, out.planes);
     }
 }
 
@@ -113,20 +116,47 @@ const void* HostParameters(const HostSession* session) {
     return h == nullptr ? nullptr : *h;
 }
 
+namespace {
+
+bool ImageAcceptable(const HostImage& in, const HostOptions& options, Rect* filterRect) {
+    if (in.width <= 0 || in.height <= 0 || in.width > 30000 || in.height > 30000 ||
+        (in.planes != 1 && in.planes != 3) || in.pixels.size() != (size_t)in.width * in.height * in.planes)
+        return false;
+    Rect f = options.filterRect;
+    if (f.top == 0 && f.left == 0 && f.bottom == 0 && f.right == 0)
+        f = Rect{0, 0, (int16)in.height, (int16)in.width};
+    if (f.top < 0 || f.left < 0 || f.bottom > in.height || f.right > in.width || EmptyRect(f)) return false;
+    *filterRect = f;
+    return true;
+}
+
+// The record and the session's state for a run over the image already in
+// the session (source, and working unless the run is in place).
+int16 PrepareRecord(HostSession* s, Rect f, const HostOptions& options);
+
+}  // namespace
+
 int16 PrepareHostRecord(HostSession* session, const HostImage& in, const HostOptions& options) {
     // The prepared session serves callbacks also between selector calls.
     activeSession = session;
     HostSession* s = session;
-    if (in.width <= 0 || in.height <= 0 || in.width > 30000 || in.height > 30000 ||
-        (in.planes != 1 && in.planes != 3) || in.pixels.size() != (size_t)in.width * in.height * in.planes)
-        return kHostParamErr;
-    Rect f = options.filterRect;
-    if (f.top == 0 && f.left == 0 && f.bottom == 0 && f.right == 0)
-        f = Rect{0, 0, (int16)in.height, (int16)in.width};
-    if (f.top < 0 || f.left < 0 || f.bottom > in.height || f.right > in.width || EmptyRect(f))
-        return kHostParamErr;
+    Rect f;
+    if (!ImageAcceptable(in, options, &f)) return kHostParamErr;
+    s->inPlace = false;
+    s->source = in;
+    s->working = in;
+    s->mask.clear();
+    if (options.mask != nullptr) s->mask.assign(options.mask, options.mask + (size_t)in.width * in.height);
+    s->maskPixels = options.mask != nullptr ? s->mask.data() : nullptr;
+    return PrepareRecord(s, f, options);
+}
 
+namespace {
+
+int16 PrepareRecord(HostSession* s, Rect f, const HostOptions& options) {
+    const HostImage& in = s->source;
     s->options = options;
+    s->rowsCommitted.assign(s->inPlace ? (size_t)in.height : 0, 0);
     // The suites' optional procedures are offered or not as the host is
     // kind or strict.
     SetUpHandleProcs(s);
@@ -142,10 +172,6 @@ int16 PrepareHostRecord(HostSession* session, const HostImage& in, const HostOpt
         s->record.parameters = nullptr;
         ReportNullCalls();
     }
-    s->source = in;
-    s->working = in;
-    s->mask.clear();
-    if (options.mask != nullptr) s->mask.assign(options.mask, options.mask + (size_t)in.width * in.height);
     s->inBuffer.clear();
     s->outBuffer.clear();
     s->maskBuffer.clear();
@@ -222,6 +248,8 @@ int16 PrepareHostRecord(HostSession* session, const HostImage& in, const HostOpt
     return noErr;
 }
 
+}  // namespace
+
 int16 CallHostSelector(HostSession* session, int16 selector) {
     ActiveSession scope(session);
     int16 result = 0;
@@ -244,9 +272,12 @@ FilterRecord* HostRecord(HostSession* session) {
     return &session->record;
 }
 
-int16 RunHostFilter(HostSession* session, const HostImage& in, const HostOptions& options, HostImage* out) {
-    int16 result = PrepareHostRecord(session, in, options);
-    if (result == noErr && (options.runParametersSelector || options.strict))
+namespace {
+
+// The selectors of a run over the prepared session, up to finish.
+int16 RunPrepared(HostSession* session, const HostOptions& options) {
+    int16 result = noErr;
+    if (options.runParametersSelector || options.strict)
         result = CallHostSelector(session, filterSelectorParameters);
     if (result == noErr) result = CallHostSelector(session, filterSelectorPrepare);
     if (result == noErr) result = CallHostSelector(session, filterSelectorStart);
@@ -256,7 +287,7 @@ int16 RunHostFilter(HostSession* session, const HostImage& in, const HostOptions
         } else {
             // One exchange per continue call, until no window is asked for.
             // The bound only stops a module that never finishes.
-            const int64_t limit = 16 * ((int64_t)in.height + 8) + 1000;
+            const int64_t limit = 16 * ((int64_t)session->source.height + 8) + 1000;
             for (int64_t call = 0; result == noErr && !WindowsEmpty(session->record); ++call) {
                 if (call >= limit) {
                     result = kHostParamErr;
@@ -286,10 +317,38 @@ int16 RunHostFilter(HostSession* session, const HostImage& in, const HostOptions
             session->recorded.push_back(
                 HostDescriptorItem{item.key, item.type, item.unit, item.value, item.number});
     }
+    return result;
+}
+
+}  // namespace
+
+int16 RunHostFilter(HostSession* session, const HostImage& in, const HostOptions& options, HostImage* out) {
+    int16 result = PrepareHostRecord(session, in, options);
+    if (result == noErr) result = RunPrepared(session, options);
     if (out != nullptr) {
         if (result == noErr && session->record.autoMask) ApplyAutoMask(session);
         *out = result == noErr ? session->working : session->source;
     }
+    return result;
+}
+
+int16 RunHostFilterInPlace(HostSession* session, HostImage* image, const HostOptions& options) {
+    activeSession = session;
+    HostSession* s = session;
+    Rect f;
+    if (image == nullptr || !ImageAcceptable(*image, options, &f)) return kHostParamErr;
+    s->inPlace = true;
+    s->source = std::move(*image);
+    s->working = HostImage{};
+    s->mask.clear();
+    s->maskPixels = options.mask;
+    int16 result = PrepareRecord(s, f, options);
+    if (result == noErr) result = RunPrepared(session, options);
+    *image = std::move(s->source);
+    s->source = HostImage{};
+    s->maskPixels = nullptr;
+    s->inPlace = false;
+    s->rowsCommitted.clear();
     return result;
 }
 

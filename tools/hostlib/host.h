@@ -154,6 +154,14 @@ const void* HostParameters(const HostSession* session);
 // first non-zero result code, or 0. out receives the filtered image (the
 // input unchanged when the run failed).
 int16 RunHostFilter(HostSession* session, const HostImage& in, const HostOptions& options, HostImage* out);
+// The same run holding one copy of the image: its pixels move into the
+// session and back, each output row is written over its input row (masked
+// as it is taken, when autoMask is set), and options.mask is read where it
+// lies, so it must live until the call returns. Each row can be served
+// once: a window over a row whose output was taken is refused with
+// kHostParamErr, as the module's row passes never ask for one. On any error
+// the image's rows may be partly filtered.
+int16 RunHostFilterInPlace(HostSession* session, HostImage* image, const HostOptions& options);
 
 // Fills the record for the image and options without calling the module, so
 // that selectors can be called one at a time. Returns 0 or kHostParamErr.

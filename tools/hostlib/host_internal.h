@@ -81,8 +81,11 @@ struct HostSession {
 
     // The run in progress.
     HostImage source;
-    HostImage working;
+    HostImage working;  // empty in place: the output is written over source
     std::vector<uint8> mask;
+    const uint8* maskPixels = nullptr;  // the selection served: mask's, or the caller's in place
+    bool inPlace = false;
+    std::vector<uint8> rowsCommitted;  // in place: 1 for each row whose output was taken
     HostOptions options;
     std::vector<uint8> inBuffer, outBuffer, maskBuffer;
     PendingOutput pending;
@@ -161,3 +164,15 @@ OSErr PI_CALL HostColorServices(ColorServicesInfo* info);
 OSErr SampleHostPixels(const uint8* pixels, int32 width, int32 height, int32 planes, const Rect& r, int16 lo,
                        int16 hi, Fixed rate, int16 padding, HostSampling sampling,
                        std::vector<uint8>* buffer);
+
+// The image the output goes into: working, or source when in place.
+inline HostImage& OutputImage(HostSession* s) {
+    return s->inPlace ? s->source : s->working;
+}
+
+// out[i] = filtered[i] blended with original[i] by the coverage of its pixel
+// (m / 255, rounded: 255 keeps the filtered sample, 0 the original) for count
+// pixels of planes samples; null coverage is 255 throughout. out may be
+// either of the others.
+void BlendByCoverage(uint8* out, const uint8* filtered, const uint8* original, const uint8* coverage,
+                     int32 count, int32 planes);

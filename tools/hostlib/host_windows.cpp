@@ -124,35 +124,113 @@ int16 SampleHostImage(const HostImage& image, Rect window, Fixed rate, int16 pad
     return noErr;
 }
 
-// Copies the pending output window into the working image when it is kept.
+void BlendByCoverage(uint8* out, const uint8* filtered, const uint8* original, const uint8* coverage,
+                     int32 count, int32 planes) {
+    const size_t n = (size_t)planes;
+    if (coverage == nullptr) {
+        if (out != filtered) memmove(out, filtered, (size_t)count * n);
+        return;
+    }
+    for (int32 x = 0; x < count;) {
+        // Runs of fully selected or unselected pixels are copies.
+        const int32 m = coverage[x];
+        int32 end = x + 1;
+        if (m == 0 || m == 255) {
+            while (end < count && coverage[end] == m) end++;
+            const uint8* from = m == 255 ? filtered : original;
+            if (out != from) memmove(out + x * n, from + x * n, (size_t)(end - x) * n);
+            x = end;
+            continue;
+        }
+        for (size_t k = 0; k < n; ++k) {
+            const int32 f = filtered[x * n + k], o = original[x * n + k];
+            out[x * n + k] = (uint8)((f * m + o * (255 - m) + 127) / 255);
+        }
+        x = end;
+    }
+}
+
+namespace {
+
+// In place, with the output masked: the pixels of a taken row inside the
+// filter rectangle are blended with the originals they replace; outside it
+// the originals stay.
+void CommitMaskedRow(HostSession* s, const uint8* from, int32 y, int32 left, int32 right, int32 lo, int32 n) {
+    HostImage& image = s->source;
+    const Rect& f = s->record.filterRect;
+    if (y < f.top || y >= f.bottom) return;
+    const int32 x0 = left > f.left ? left : f.left;
+    const int32 x1 = right < f.right ? right : f.right;
+    const uint8* coverage = s->maskPixels != nullptr ? s->maskPixels + (size_t)y * image.width : nullptr;
+    uint8* row = &image.pixels[(size_t)y * image.width * image.planes];
+    if (lo == 0 && n == image.planes) {
+        if (x1 > x0) {
+            BlendByCoverage(row + (size_t)x0 * n, from + (size_t)(x0 - left) * n, row + (size_t)x0 * n,
+                            coverage != nullptr ? coverage + x0 : nullptr, x1 - x0, n);
+        }
+        return;
+    }
+    for (int32 x = x0; x < x1; ++x) {
+        for (int32 k = 0; k < n; ++k) {
+            uint8* to = row + (size_t)x * image.planes + lo + k;
+            BlendByCoverage(to, from + (size_t)(x - left) * n + k, to,
+                            coverage != nullptr ? coverage + x : nullptr, 1, 1);
+        }
+    }
+}
+
+}  // namespace
+
+// Copies the pending output window into the output image when it is kept.
 void CommitPendingOutput(HostSession* s) {
     PendingOutput& p = s->pending;
+    HostImage& image = OutputImage(s);
     // The strict host's output window is a guarded copy of the buffer.
     if (p.active && s->outWindow != nullptr) memcpy(s->outBuffer.data(), s->outWindow, s->outBuffer.size());
     if (p.active && p.keep && !s->outBuffer.empty()) {
         const Rect& r = p.rect;
         const int32 cols = r.right - r.left;
         const int32 n = p.hiPlane - p.loPlane + 1;
-        const bool wholeRows =
-            r.left >= 0 && r.right <= s->working.width && p.loPlane == 0 && n == s->working.planes;
+        const bool wholeRows = r.left >= 0 && r.right <= image.width && p.loPlane == 0 && n == image.planes;
+        const bool masked = s->inPlace && s->record.autoMask;
         for (int32 y = r.top; y < r.bottom; ++y) {
-            if (y < 0 || y >= s->working.height) continue;
+            if (y < 0 || y >= image.height) continue;
+            if (s->inPlace) s->rowsCommitted[y] = 1;
+            const uint8* rowFrom = &s->outBuffer[(size_t)(y - r.top) * cols * n];
+            if (masked) {
+                const int32 left = r.left > 0 ? r.left : 0;
+                const int32 right = r.right < image.width ? r.right : image.width;
+                CommitMaskedRow(s, rowFrom + (size_t)(left - r.left) * n, y, left, right, p.loPlane, n);
+                continue;
+            }
             if (wholeRows) {
                 // The window's row lies inside the image with every plane: one copy.
-                memcpy(&s->working.pixels[((size_t)y * s->working.width + r.left) * n],
-                       &s->outBuffer[(size_t)(y - r.top) * cols * n], (size_t)cols * n);
+                memcpy(&image.pixels[((size_t)y * image.width + r.left) * n], rowFrom, (size_t)cols * n);
                 continue;
             }
             for (int32 x = r.left; x < r.right; ++x) {
-                if (x < 0 || x >= s->working.width) continue;
-                const uint8* from = &s->outBuffer[((size_t)(y - r.top) * cols + (x - r.left)) * n];
-                uint8* to = &s->working.pixels[((size_t)y * s->working.width + x) * s->working.planes];
+                if (x < 0 || x >= image.width) continue;
+                const uint8* from = rowFrom + (size_t)(x - r.left) * n;
+                uint8* to = &image.pixels[((size_t)y * image.width + x) * image.planes];
                 for (int32 k = 0; k < n; ++k) to[p.loPlane + k] = from[k];
             }
         }
     }
     p = PendingOutput{};
 }
+
+namespace {
+
+// In place, a row whose output was taken no longer holds its input.
+bool RowsStillHeld(const HostSession* s, const Rect& r) {
+    if (!s->inPlace || EmptyRect(r)) return true;
+    for (int32 y = r.top; y < r.bottom; ++y) {
+        if (y >= 0 && y < s->source.height && s->rowsCommitted[y]) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 // Serves the windows the record asks for: the output written into the last
 // window is taken first, then input, output and mask buffers are filled.
@@ -181,6 +259,8 @@ OSErr ServeWindows(HostSession* s, bool byAdvanceState) {
         return s->options.advanceStateError;
     }
 
+    // In place the image can serve each row once, before its output is taken.
+    if (!RowsStillHeld(s, rec.inRect) || !RowsStillHeld(s, rec.outRect)) return kHostParamErr;
     const HostSampling sampling = s->options.proxySampling;
     const Fixed inRate = rec.inputRate > 0 ? rec.inputRate : kUnitRate;
     if (!EmptyRect(rec.inRect)) {
@@ -197,7 +277,7 @@ OSErr ServeWindows(HostSession* s, bool byAdvanceState) {
         if (!PlaneRangeValid(s, rec.outLoPlane, rec.outHiPlane)) return kHostParamErr;
         // The output starts as the image holds it, so untouched pixels stay;
         // a proxy's output is reduced like its input, and padded as asked.
-        const HostImage& work = s->working;
+        const HostImage& work = OutputImage(s);
         OSErr err = SampleHostPixels(work.pixels.data(), work.width, work.height, work.planes, rec.outRect,
                                      rec.outLoPlane, rec.outHiPlane, inRate, rec.outputPadding, sampling,
                                      &s->outBuffer);
@@ -213,7 +293,7 @@ OSErr ServeWindows(HostSession* s, bool byAdvanceState) {
     }
     if (rec.haveMask && !EmptyRect(rec.maskRect)) {
         const Fixed maskRate = rec.maskRate > 0 ? rec.maskRate : kUnitRate;
-        OSErr err = SampleHostPixels(s->mask.data(), s->source.width, s->source.height, 1, rec.maskRect, 0, 0,
+        OSErr err = SampleHostPixels(s->maskPixels, s->source.width, s->source.height, 1, rec.maskRect, 0, 0,
                                      maskRate, rec.maskPadding, sampling, &s->maskBuffer);
         if (err != noErr) return err;
         rec.maskData = WindowData(s, &s->maskWindow, s->maskBuffer, "the mask window");

@@ -117,6 +117,14 @@ bool DecodePng(const uint8_t* data, size_t size, DecodedImage* out, std::string*
         // Deflate expands at most 1032 times.
         if (!CheckClaimFitsFile(width, height, bits, 1032, size, error)) return false;
     }
+    if (DecodePngQuickly(data, size, out)) {
+        error->clear();
+        return true;
+    }
+    return DecodePngWithLibpng(data, size, out, error);
+}
+
+bool DecodePngWithLibpng(const uint8_t* data, size_t size, DecodedImage* out, std::string* error) {
     PngReadState state{data, size, 0, std::string()};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnPngError, OnPngWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;

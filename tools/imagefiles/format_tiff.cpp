@@ -41,8 +41,11 @@ int OnTiffWarning(TIFF*, void* user, const char*, const char* format, va_list ar
     if (m == nullptr || !m->decoding || !m->warning.empty()) return 1;
     char text[512];
     vsnprintf(text, sizeof text, format, args);
-    // An LZW strip without its end code has all its pixels.
-    if (strstr(text, "not terminated with EOI code") == nullptr) m->warning = text;
+    // An LZW strip without its end code has all its pixels, and libtiff
+    // takes a JPEG strip's own subsampling over a wrong tag.
+    if (strstr(text, "not terminated with EOI code") == nullptr &&
+        strstr(text, "Auto-corrected former TIFF subsampling values") == nullptr)
+        m->warning = text;
     return 1;
 }
 
@@ -449,7 +452,7 @@ bool CheckStripsAgainstData(TIFF* tif, const TiffLayout& t, size_t size, std::st
         *error = "damaged: no strips or tiles";
         return false;
     }
-    uint64_t bytes = 0;
+    uint64_t bytes = 0, longest = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint64_t offset = TIFFGetStrileOffset(tif, i), length = TIFFGetStrileByteCount(tif, i);
         if (length == 0 || offset > size || length > size - offset) {
@@ -458,6 +461,15 @@ bool CheckStripsAgainstData(TIFF* tif, const TiffLayout& t, size_t size, std::st
             return false;
         }
         bytes += length;
+        longest = length > longest ? length : longest;
+    }
+    // A strip or tile is decoded whole into a buffer of its size: the
+    // longest one's data must be able to fill it.
+    const uint64_t strileSize = t.tiled ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
+    if (strileSize / (uint64_t)expansion > longest) {
+        *error = std::string("the file is truncated or damaged: its ") + (t.tiled ? "tiles" : "strips") +
+                 " of " + std::to_string(strileSize) + " bytes each are more than their data can hold";
+        return false;
     }
     return CheckClaimFitsFile(t.width, t.height, bitsPerPixel, expansion, (size_t)bytes, error);
 }
@@ -495,10 +507,12 @@ bool DecodeOpened(TIFF* tif, size_t size, TiffMessages* m, DecodedImage* out, st
     }
     const bool direct = ReadsDirectly(tif, &t);
     if (!direct && (t.sampleFormat != SAMPLEFORMAT_UINT || t.bits > 16)) {
-        *error = std::to_string(t.bits) + "-bit " + SampleFormatName(t.sampleFormat) +
-                 " samples are read in grey and RGB pictures only (this one has photometric " +
-                 std::to_string(t.photometric) + " and " + std::to_string(t.colourSamples) +
-                 " colour samples)";
+        *error =
+            std::to_string(t.bits) + "-bit " + SampleFormatName(t.sampleFormat) +
+            " samples with photometric " + std::to_string(t.photometric) + " and " +
+            std::to_string(t.colourSamples) +
+            " colour samples are not read (grey and RGB are read with 1, 2, 4, 8, 16 or 32-bit integers or "
+            "16, 32 or 64-bit floats, other kinds with unsigned integers of 1 to 16 bits)";
         return false;
     }
     const int channels = direct ? t.colourSamples + (t.alpha ? 1 : 0) : 4;

@@ -36,6 +36,11 @@ struct EncodeInput {
 bool AllocateSamples(int64_t width, int64_t height, int channels, DecodedImage* out, std::string* error);
 
 bool DecodePng(const uint8_t* data, size_t size, DecodedImage* out, std::string* error);
+// The two ways DecodePng takes: the quick reader of the common 8-bit PNG
+// (false: not such a file, or not exactly as expected; out is then as it
+// was), and libpng for every PNG.
+bool DecodePngQuickly(const uint8_t* data, size_t size, DecodedImage* out);
+bool DecodePngWithLibpng(const uint8_t* data, size_t size, DecodedImage* out, std::string* error);
 bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage* out, std::string* error);
 bool DecodeTiff(const uint8_t* data, size_t size, DecodedImage* out, std::string* error);
 bool DecodeWebp(const uint8_t* data, size_t size, DecodedImage* out, std::string* error);

@@ -98,8 +98,10 @@ bool RenderPicture(Picture in, const FilterSettings& s, const std::vector<uint8_
         return false;
     }
     SetHostParameters(session, &s, (int32)sizeof s);
-    HostImage result;
-    int16 code = RunHostFilter(session, image, options, &result);
+    // One copy of the image: the output is written over the input row by
+    // row, and the selection is read where it lies.
+    int16 code = RunHostFilterInPlace(session, &image, options);
+    const HostImage& result = image;
     DeleteHostSession(session);
 
     if (gInterrupted) {
@@ -126,7 +128,7 @@ bool RenderPicture(Picture in, const FilterSettings& s, const std::vector<uint8_
     out->width = in.width;
     out->height = in.height;
     out->planes = in.planes;
-    out->pixels = std::move(result.pixels);
+    out->pixels = std::move(image.pixels);
     out->alpha = std::move(in.alpha);
     out->metadata = std::move(in.metadata);
     return true;

@@ -16,6 +16,7 @@
 #include "image_files.h"
 #include "look_options.h"
 #include "looks_command.h"
+#include "manual_options.h"
 #include "output_file.h"
 #include "preset_commands.h"
 #include "render_command.h"
@@ -54,6 +55,10 @@ const char* const kOutputHelp =
     "Output picture: .png, .jpg/.jpeg, .tif/.tiff, .webp, .bmp or .tga, or - for standard output with "
     "--format";
 
+const char* const kLookHelp =
+    "Start from a shipped look by name (`lustrata looks`), in any case, spaces or hyphens. The looks are "
+    "designed on strokes about 40 pixels wide: the bevel is scaled with the selection's thickness, up to "
+    "the widest (150 pixels), unless --set radius gives one";
 const char* const kPresetHelp =
     "Start from a settings file (.q9q), its pictures looked up in the \"environments and textures\" folder";
 const char* const kPicturesHelp =
@@ -64,20 +69,26 @@ const char* const kPicturesHelp =
 // the commands that take them.
 void AddLookOptions(CLI::App* command, LookOptions* look, bool pictures, bool preset) {
     if (preset) {
-        command->add_option("--look", look->look, "Start from a shipped look by name (`lustrata looks`)");
-        command->add_option("--preset", look->preset, kPresetHelp);
-        command->add_option("--pictures", look->pictures, kPicturesHelp);
+        command->add_option("--look", look->look, kLookHelp)->type_name("NAME");
+        command->add_option("--preset", look->preset, kPresetHelp)->type_name("FILE");
+        command->add_option("--pictures", look->pictures, kPicturesHelp)->type_name("DIR");
     }
     if (pictures) {
-        command->add_option(
-            "--environment", look->environment,
-            "Environment picture FILE, in any input format (converted to a Windows bitmap when the module "
-            "cannot read it)");
-        command->add_option("--texture", look->texture,
-                            "Texture picture FILE, in any input format; sets texturePreset 13");
+        command
+            ->add_option("--environment", look->environment,
+                         "Environment picture FILE, in any input format (converted to a Windows bitmap when "
+                         "the module "
+                         "cannot read it)")
+            ->type_name("FILE");
+        command
+            ->add_option("--texture", look->texture,
+                         "Texture picture FILE, in any input format; sets texturePreset 13")
+            ->type_name("FILE");
     }
-    command->add_option("--set", look->sets, kSetHelp)->allow_extra_args(false);
-    command->add_option("--set-raw", look->rawSets, kSetRawHelp)->allow_extra_args(false);
+    command->add_option("--set", look->sets, kSetHelp)->allow_extra_args(false)->type_name("NAME=VALUE");
+    command->add_option("--set-raw", look->rawSets, kSetRawHelp)
+        ->allow_extra_args(false)
+        ->type_name("NAME=VALUE");
 }
 
 bool IsCommand(const CLI::App& app, const std::string& name) {
@@ -114,30 +125,47 @@ static int RunProgram(int argc, char** argv) {
     BatchOptions batch;
     CLI::App* renderCmd = app.add_subcommand(
         "render", "Apply the filter to an image file (INPUT OUTPUT), or to several into --output-dir");
+    renderCmd->add_option(
+        "FILES", batch.files,
+        "INPUT OUTPUT, or with --output-dir the inputs. " + std::string(kInputHelp) + "; " + kOutputHelp);
+    CLI::Option* outputDirOption =
+        renderCmd
+            ->add_option(
+                "--output-dir", batch.outputDir,
+                "Render every input into this folder (made when missing). An existing output is replaced, "
+                "but never an input: a render that would write over one of its inputs, or two inputs to one "
+                "name, is refused before anything is rendered")
+            ->type_name("DIR");
+    CLI::Option* inputsFromOption =
+        renderCmd
+            ->add_option("--inputs-from", batch.inputsFrom,
+                         "Render the inputs listed in FILE (- for standard input) too, one path a line; "
+                         "empty lines are skipped. Needs --output-dir")
+            ->type_name("FILE|-");
     renderCmd
-        ->add_option(
-            "FILES", batch.files,
-            "INPUT OUTPUT, or with --output-dir the inputs. " + std::string(kInputHelp) + "; " + kOutputHelp)
-        ->required();
-    CLI::Option* outputDirOption = renderCmd->add_option(
-        "--output-dir", batch.outputDir,
-        "Render every input into this folder (made when missing). An existing output is replaced, "
-        "but never an input: a render that would write over one of its inputs, or two inputs to one "
-        "name, is refused before anything is rendered");
+        ->add_flag("-0,--null", batch.nulSeparated,
+                   "The --inputs-from list is NUL-separated, as find -print0 writes it")
+        ->needs(inputsFromOption);
+    renderCmd->add_flag("--json-lines", batch.jsonLines,
+                        "Print one JSON line on standard output as each input ends: input, output, status "
+                        "(ok or failed, with error), seconds");
     renderCmd->add_option("--jobs", batch.jobs, "Renders at once (default: one per core)")
-        ->check(CLI::Range(1, INT_MAX).description(""));
+        ->check(CLI::Range(1, INT_MAX).description(""))
+        ->type_name("N");
     renderCmd
         ->add_option("--name", batch.namePattern,
                      "Output name in --output-dir: {stem}, {name}, {ext} replaced (default {stem}.png)")
+        ->type_name("PATTERN")
         ->needs(outputDirOption);
-    renderCmd->add_option("--mask", render.mask, kMaskHelp);
-    renderCmd->add_option("--rect", render.rect,
-                          "Filter rectangle LEFT,TOP,RIGHT,BOTTOM (default: whole image)");
+    renderCmd->add_option("--mask", render.mask, kMaskHelp)->type_name("FILE|alpha|none");
+    renderCmd
+        ->add_option("--rect", render.rect, "Filter rectangle LEFT,TOP,RIGHT,BOTTOM (default: whole image)")
+        ->type_name("L,T,R,B");
     renderCmd->add_flag_function(
         "--no-automask", [&render](int64_t) { render.autoMask = false; },
         "Do not mask the output by the selection");
     AddLookOptions(renderCmd, &render.look, true, true);
-    renderCmd->add_option("--seed", seed, kSeedHelp);
+    renderCmd->add_option("--seed", seed, kSeedHelp)->type_name("N|clock");
     renderCmd->add_flag("--quiet", render.quiet, "No progress bar");
     AddOutputOptions(renderCmd, &render.write, true);
 
@@ -155,16 +183,19 @@ static int RunProgram(int argc, char** argv) {
         "The module's cells as they are: (W + 2) x (H + 2) samples, each cell + 32768 (lower is higher)");
     heightCmd->add_flag("--normalize", heightmap.normalize,
                         "The image's own size, the heights stretched to 0..65535, white high (the default)");
-    heightCmd->add_option("--mask", heightmap.mask, kMaskHelp);
+    heightCmd->add_option("--mask", heightmap.mask, kMaskHelp)->type_name("FILE|alpha|none");
     AddLookOptions(heightCmd, &heightmap.look, false, true);
-    heightCmd->add_option("--seed", seed, kSeedHelp);
+    heightCmd->add_option("--seed", seed, kSeedHelp)->type_name("N|clock");
 
     DemoCommandOptions demo;
     CLI::App* demoCmd = app.add_subcommand("demo", "Render a built-in sample with the default look");
     demoCmd->add_option("OUTPUT", demo.output, "Output picture (default lustrata-demo.png)");
-    demoCmd->add_option("--size", demo.size, "Size of the sample WIDTHxHEIGHT (default 720x240)");
+    demoCmd
+        ->add_option("--size", demo.size,
+                     "Size of the sample WIDTHxHEIGHT, each side 16..4096 (default 720x240)")
+        ->type_name("WxH");
     AddLookOptions(demoCmd, &demo.look, true, true);
-    demoCmd->add_option("--seed", seed, kSeedHelp);
+    demoCmd->add_option("--seed", seed, kSeedHelp)->type_name("N|clock");
     demoCmd->add_flag("--quiet", demo.quiet, "No progress bar");
     AddOutputOptions(demoCmd, &demo.write, true);
 
@@ -172,16 +203,23 @@ static int RunProgram(int argc, char** argv) {
     CLI::App* environmentCmd = app.add_subcommand(
         "environment", "Write the 128 x 128 environment canvas (the picture and its reduced copies) as PNG");
     environmentCmd->add_option("OUTPUT", environment.output, "Output .png")->required();
-    environmentCmd->add_option("--environment", environment.look.environment,
-                               "Environment picture FILE (default: the built-in landscape)");
-    environmentCmd->add_option("--set", environment.look.sets, kSetHelp)->allow_extra_args(false);
+    environmentCmd
+        ->add_option("--environment", environment.look.environment,
+                     "Environment picture FILE (default: the built-in landscape)")
+        ->type_name("FILE");
+    environmentCmd->add_option("--set", environment.look.sets, kSetHelp)
+        ->allow_extra_args(false)
+        ->type_name("NAME=VALUE");
 
     CanvasCommandOptions texture;
     CLI::App* textureCmd = app.add_subcommand("texture", "Write the 256 x 256 texture canvas as PNG");
     textureCmd->add_option("OUTPUT", texture.output, "Output .png")->required();
-    textureCmd->add_option("--texture", texture.look.texture, "Texture picture FILE; sets texturePreset 13");
-    textureCmd->add_option("--set", texture.look.sets, kSetHelp)->allow_extra_args(false);
-    textureCmd->add_option("--seed", seed, kSeedHelp);
+    textureCmd->add_option("--texture", texture.look.texture, "Texture picture FILE; sets texturePreset 13")
+        ->type_name("FILE");
+    textureCmd->add_option("--set", texture.look.sets, kSetHelp)
+        ->allow_extra_args(false)
+        ->type_name("NAME=VALUE");
+    textureCmd->add_option("--seed", seed, kSeedHelp)->type_name("N|clock");
 
     CLI::App* presetCmd = app.add_subcommand("preset", "Show or write a settings file (.q9q)");
     presetCmd->require_subcommand(1);
@@ -197,8 +235,10 @@ static int RunProgram(int argc, char** argv) {
     writeCmd->add_option("FILE", writePath, "Settings file to write")->required();
     AddLookOptions(writeCmd, &writeLook, true, true);
     std::string writeFrom;
-    writeCmd->add_option("--from", writeFrom,
-                         "Start from the JSON that `preset show` printed (its settings and pictures)");
+    writeCmd
+        ->add_option("--from", writeFrom,
+                     "Start from the JSON that `preset show` printed (its settings and pictures)")
+        ->type_name("FILE.json");
 
     // Only the program's own help carries the limits and the settings'
     // names; each command's help shows its own options.
@@ -206,6 +246,12 @@ static int RunProgram(int argc, char** argv) {
                " (`lustrata settings` explains them)");
     for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) sub->footer("");
 
+    // The manual page's OPTIONS section, from this table (for
+    // scripts/make-manual.sh; kept out of the help).
+    if (argc == 2 && std::string(argv[1]) == "--manual-options") {
+        fputs(ManualOptions(app).c_str(), stdout);
+        return kExitOk;
+    }
     // A word that is no command would otherwise be reported as a missing one.
     if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {
         ReportError(

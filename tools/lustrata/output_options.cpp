@@ -9,7 +9,8 @@ void AddOutputOptions(CLI::App* command, OutputOptions* options, bool picture) {
     command
         ->add_option("--compression", options->compression,
                      "zlib level of PNG and TIFF output, 0 (none) to 9 (smallest); default 1, fastest")
-        ->check(CLI::Range(0, 9));
+        ->check(CLI::Range(0, 9).description(""))
+        ->type_name("0..9");
     if (!picture) return;
     command
         ->add_option("--format", options->format,
@@ -19,7 +20,8 @@ void AddOutputOptions(CLI::App* command, OutputOptions* options, bool picture) {
     command
         ->add_option("--quality", options->quality,
                      "JPEG and WebP quality 1..100 (WebP 100: lossless); default 92")
-        ->check(CLI::Range(1, 100));
+        ->check(CLI::Range(1, 100).description(""))
+        ->type_name("1..100");
     command
         ->add_option("--background", options->background,
                      std::string("COLOUR under transparent pixels for a format without alpha (JPEG): ") +

@@ -17,7 +17,10 @@ struct BatchOptions {
     std::vector<std::string> files;  // inputs, or INPUT OUTPUT without an output folder
     std::string outputDir;           // "" for a single render
     std::string namePattern = "{stem}.png";
-    int jobs = 0;  // 0: one per core
+    int jobs = 0;            // 0: one per core
+    std::string inputsFrom;  // a list of more inputs ("-": standard input), or ""
+    bool nulSeparated = false;
+    bool jsonLines = false;  // one JSON line for each result on standard output
 };
 
 // The output name for an input: the pattern with {stem} (the input's name

@@ -66,8 +66,11 @@ int RenderFile(const RenderFileOptions& options) {
     StoreLookPictures(settings);
     Picture out;
     // The input is not needed after the render: its samples move into it.
-    if (!RenderPicture(std::move(in), settings, mask, rect, options.autoMask, options.quiet, &out, &error) ||
-        !WritePicture(&file, out, format, &error)) {
+    bool done =
+        RenderPicture(std::move(in), settings, mask, rect, options.autoMask, options.quiet, &out, &error);
+    // Nor is the selection: its memory goes before the file is encoded.
+    mask = std::vector<uint8_t>();
+    if (!done || !WritePicture(&file, out, format, &error)) {
         file.Discard();
         ReportError(error);
         return gInterrupted ? kExitInterrupted : kExitFailure;

@@ -21,9 +21,10 @@ void Put32(std::vector<uint8_t>* b, uint32_t v) {
     Put16(b, v >> 16);
 }
 
-void PutInfoHeader(std::vector<uint8_t>* b, int height, int bits, uint32_t imageBytes, int colours) {
+void PutInfoHeader(std::vector<uint8_t>* b, int width, int height, int bits, uint32_t imageBytes,
+                   int colours) {
     Put32(b, 40);
-    Put32(b, kIconSide);
+    Put32(b, (uint32_t)width);
     Put32(b, (uint32_t)height);
     Put16(b, 1);
     Put16(b, (uint32_t)bits);
@@ -52,7 +53,7 @@ int Range(const std::vector<Colour>& colours, const Box& box, int channel) {
 }  // namespace
 
 PalettePicture QuantisePicture(const IconPicture& picture) {
-    const int pixels = kIconSide * kIconSide;
+    const int pixels = picture.side * picture.side;
     std::vector<Colour> all(pixels);
     for (int i = 0; i < pixels; ++i)
         all[i] = {picture.rgb[3 * i], picture.rgb[3 * i + 1], picture.rgb[3 * i + 2]};
@@ -63,6 +64,8 @@ PalettePicture QuantisePicture(const IconPicture& picture) {
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
 
     PalettePicture out;
+    out.side = picture.side;
+    out.index.resize(pixels);
     std::vector<Colour> palette;
     if (distinct.size() <= 256) {
         palette = distinct;
@@ -135,7 +138,8 @@ PalettePicture QuantisePicture(const IconPicture& picture) {
 }
 
 std::vector<uint8_t> BitmapFileBytes(const PalettePicture& picture) {
-    const uint32_t imageBytes = kIconSide * kIconSide;  // rows of 32 bytes need no padding
+    const int side = picture.side;
+    const uint32_t imageBytes = side * side;  // rows of 32 or 64 bytes need no padding
     const uint32_t offset = 14 + 40 + 4 * (uint32_t)picture.colours;
     std::vector<uint8_t> b;
     b.push_back('B');
@@ -143,15 +147,15 @@ std::vector<uint8_t> BitmapFileBytes(const PalettePicture& picture) {
     Put32(&b, offset + imageBytes);
     Put32(&b, 0);
     Put32(&b, offset);
-    PutInfoHeader(&b, kIconSide, 8, imageBytes, picture.colours);
+    PutInfoHeader(&b, side, side, 8, imageBytes, picture.colours);
     for (int k = 0; k < picture.colours; ++k) {
         b.push_back(picture.palette[k][2]);
         b.push_back(picture.palette[k][1]);
         b.push_back(picture.palette[k][0]);
         b.push_back(0);
     }
-    for (int y = kIconSide - 1; y >= 0; --y) {
-        b.insert(b.end(), picture.index + y * kIconSide, picture.index + (y + 1) * kIconSide);
+    for (int y = side - 1; y >= 0; --y) {
+        b.insert(b.end(), picture.index.begin() + y * side, picture.index.begin() + (y + 1) * side);
     }
     return b;
 }
@@ -160,7 +164,7 @@ std::vector<uint8_t> IconFileBytes(const uint8_t* rgba) {
     const uint32_t colourBytes = kIconSide * kIconSide * 4, maskBytes = kIconSide * 4;
     std::vector<uint8_t> image;
     // The icon image's header counts the colour and mask halves together.
-    PutInfoHeader(&image, kIconSide * 2, 32, colourBytes + maskBytes, 0);
+    PutInfoHeader(&image, kIconSide, kIconSide * 2, 32, colourBytes + maskBytes, 0);
     for (int y = kIconSide - 1; y >= 0; --y) {
         for (int x = 0; x < kIconSide; ++x) {
             const uint8_t* p = rgba + 4 * (y * kIconSide + x);

@@ -1,22 +1,29 @@
-// File forms of the picker pictures: a 32 x 32 RGB picture reduced to an
-// 8-bit palette and written as a Windows bitmap, and the tick icon.
+// File forms of the picker pictures: a 32 x 32 RGB picture (64 x 64 for
+// screens at 150 % and 200 %) reduced to an 8-bit palette and written as a
+// Windows bitmap, and the tick icon.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
 #include <vector>
 
 constexpr int kIconSide = 32;
 
-// A 32 x 32 picture, 3 bytes (red, green, blue) per pixel, rows top down.
+// A side x side picture (32 unless told), 3 bytes (red, green, blue) per
+// pixel, rows top down.
 struct IconPicture {
-    uint8_t rgb[kIconSide * kIconSide * 3];
+    explicit IconPicture(int pictureSide = kIconSide)
+        : side(pictureSide), rgb((size_t)pictureSide * pictureSide * 3) {}
+    int side;
+    std::vector<uint8_t> rgb;
 };
 
 // An 8-bit picture: up to 256 palette colours and one index per pixel.
 struct PalettePicture {
+    int side = kIconSide;
     int colours = 0;
     uint8_t palette[256][3] = {};
-    uint8_t index[kIconSide * kIconSide] = {};
+    std::vector<uint8_t> index;
 };
 
 // Exact palette when the picture has 256 colours or fewer, else a median cut

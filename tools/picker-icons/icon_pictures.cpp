@@ -1,5 +1,7 @@
 // Every picture is rendered three times larger than it is shown, then reduced
-// by averaging 3 x 3 blocks, so edges and shading come out smooth.
+// by averaging 3 x 3 blocks, so edges and shading come out smooth. The 64 x 64
+// pictures for screens at 150 % and 200 % are rendered the same way at
+// twice the size, with the bevel's radius doubled.
 #include "icon_pictures.h"
 
 #include <string.h>
@@ -16,7 +18,7 @@
 
 namespace {
 
-constexpr int kScale = 3, kLarge = kIconSide * kScale, kSupersample = 4;
+constexpr int kScale = 3, kSupersample = 4;
 
 // The seed the module's random generator starts from for every picture.
 const uint32_t kIconSeed = 20240601;
@@ -27,7 +29,7 @@ const uint8_t kTile[3] = {167, 175, 184};
 
 // Coverage 0..255 of a disc of radius r centred in the large picture,
 // from 4 x 4 samples per pixel.
-std::vector<uint8_t> DiscMask(double r) {
+std::vector<uint8_t> DiscMask(double r, int kLarge) {
     std::vector<uint8_t> mask((size_t)kLarge * kLarge);
     const double c = kLarge / 2.0;
     for (int y = 0; y < kLarge; ++y) {
@@ -48,8 +50,9 @@ std::vector<uint8_t> DiscMask(double r) {
 
 // Averages each 3 x 3 block of the large picture (rounded) into out.
 void Reduce(const Picture& large, IconPicture* out) {
-    for (int y = 0; y < kIconSide; ++y) {
-        for (int x = 0; x < kIconSide; ++x) {
+    const int side = out->side, kLarge = side * kScale;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
             for (int c = 0; c < 3; ++c) {
                 int sum = 0;
                 for (int j = 0; j < kScale; ++j) {
@@ -57,17 +60,20 @@ void Reduce(const Picture& large, IconPicture* out) {
                         sum += large.pixels[((size_t)(y * kScale + j) * kLarge + x * kScale + i) * 3 + c];
                     }
                 }
-                out->rgb[(y * kIconSide + x) * 3 + c] =
-                    (uint8_t)((sum + kScale * kScale / 2) / (kScale * kScale));
+                out->rgb[(y * side + x) * 3 + c] = (uint8_t)((sum + kScale * kScale / 2) / (kScale * kScale));
             }
         }
     }
 }
 
+// The frame: one pixel of the 32 x 32 picture wide.
 void DrawFrame(IconPicture* p) {
-    for (int i = 0; i < kIconSide; ++i) {
-        const int edge[4][2] = {{i, 0}, {i, kIconSide - 1}, {0, i}, {kIconSide - 1, i}};
-        for (const auto& e : edge) memcpy(&p->rgb[(e[1] * kIconSide + e[0]) * 3], kFrame, 3);
+    const int side = p->side, width = side / kIconSide;
+    for (int i = 0; i < side; ++i) {
+        for (int w = 0; w < width; ++w) {
+            const int edge[4][2] = {{i, w}, {i, side - 1 - w}, {w, i}, {side - 1 - w, i}};
+            for (const auto& e : edge) memcpy(&p->rgb[(e[1] * side + e[0]) * 3], kFrame, 3);
+        }
     }
 }
 
@@ -78,8 +84,11 @@ bool RenderDisc(const Picture& in, const FilterSettings& s, double radius, IconP
     UsePrivateStore(false);  // no remembered pictures: the built-in ones
     UsePrivateStore(true);
     Picture rendered;
-    const Rect whole = {0, 0, kLarge, kLarge};
-    if (!RenderPicture(in, s, DiscMask(radius), whole, true, true, &rendered, error)) return false;
+    const int kLarge = out->side * kScale;
+    const Rect whole = {0, 0, (int16)kLarge, (int16)kLarge};
+    if (!RenderPicture(in, s, DiscMask(radius * out->side / kIconSide, kLarge), whole, true, true, &rendered,
+                       error))
+        return false;
     Reduce(rendered, out);
     DrawFrame(out);
     return true;
@@ -93,7 +102,8 @@ bool PictureSettings(const std::vector<std::string>& sets, FilterSettings* s, st
     return BuildSettings(all, s, error);
 }
 
-Picture FlatPicture(const uint8_t colour[3]) {
+Picture FlatPicture(const uint8_t colour[3], int side) {
+    const int kLarge = side * kScale;
     Picture p;
     p.width = kLarge;
     p.height = kLarge;
@@ -105,8 +115,9 @@ Picture FlatPicture(const uint8_t colour[3]) {
 
 // The sample the blend modes are shown over: warm at the top left, cool at
 // the bottom right, with a lighter band across.
-Picture BlendSample() {
-    Picture p = FlatPicture(kTile);
+Picture BlendSample(int side) {
+    const int kLarge = side * kScale;
+    Picture p = FlatPicture(kTile, side);
     for (int y = 0; y < kLarge; ++y) {
         for (int x = 0; x < kLarge; ++x) {
             const int t = (x + y) * 255 / (2 * (kLarge - 1));  // 0 top left .. 255 bottom right
@@ -133,13 +144,21 @@ bool InsideLetters(double cx, double cy) {
     return letter < 3 && inLetter < 5 && kLetters[letter][(int)cy][inLetter] == '1';
 }
 
+// The Radius setting whose bevel is radius96 pixels at 32 x 32 scaled to
+// the picture's side (settings above 50 stand for 2 x setting - 50 pixels).
+std::string RadiusFor(int radius96, int side) {
+    const int radius = radius96 * side / kIconSide;
+    return "radius=" + std::to_string(radius <= 50 ? radius : (radius + 50) / 2);
+}
+
 }  // namespace
 
 bool ShapePicture(int shape, IconPicture* out, std::string* error) {
     FilterSettings s;
-    if (!PictureSettings({"shape=" + std::to_string(shape), "radius=36", "height=40"}, &s, error))
+    if (!PictureSettings({"shape=" + std::to_string(shape), RadiusFor(36, out->side), "height=40"}, &s,
+                         error))
         return false;
-    return RenderDisc(FlatPicture(kTile), s, 40.5, out, error);
+    return RenderDisc(FlatPicture(kTile, out->side), s, 40.5, out, error);
 }
 
 bool BlendPicture(int mode, IconPicture* out, std::string* error) {
@@ -147,12 +166,12 @@ bool BlendPicture(int mode, IconPicture* out, std::string* error) {
     // light, so that the tarnish and caustic modes have something to show.
     FilterSettings s;
     if (!PictureSettings(
-            {"blendMode=" + std::to_string(mode), "shape=13", "radius=40", "height=50", "tarnish=100",
-             "glassiness=100", "caustic=100", "light2Color=16bit:65535,52000,30000"},
+            {"blendMode=" + std::to_string(mode), "shape=13", RadiusFor(40, out->side), "height=50",
+             "tarnish=100", "glassiness=100", "caustic=100", "light2Color=16bit:65535,52000,30000"},
             &s, error)) {
         return false;
     }
-    return RenderDisc(BlendSample(), s, 40.5, out, error);
+    return RenderDisc(BlendSample(out->side), s, 40.5, out, error);
 }
 
 bool TexturePicture(int preset, IconPicture* out, std::string* error) {
@@ -163,17 +182,19 @@ bool TexturePicture(int preset, IconPicture* out, std::string* error) {
     UsePrivateStore(true);
     std::unique_ptr<ModuleWorkspace> w = OpenWorkspace(s, true, error);
     if (w == nullptr) return false;
-    // The top-left 64 x 64 of the texture at half size.
+    // The top-left 64 x 64 of the texture, at half size in a 32 x 32
+    // picture, whole in a 64 x 64 one.
     const Canvas* c = CanvasFromHandle(w->settings.textureCanvas);
-    for (int y = 0; y < kIconSide; ++y) {
-        for (int x = 0; x < kIconSide; ++x) {
+    const int side = out->side, step = 64 / side;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
             for (int k = 0; k < 3; ++k) {
                 int sum = 0;
-                for (int j = 0; j < 2; ++j) {
-                    for (int i = 0; i < 2; ++i)
-                        sum += c->pixels[((size_t)(2 * y + j) * c->width + 2 * x + i) * 3 + k];
+                for (int j = 0; j < step; ++j) {
+                    for (int i = 0; i < step; ++i)
+                        sum += c->pixels[((size_t)(step * y + j) * c->width + step * x + i) * 3 + k];
                 }
-                out->rgb[(y * kIconSide + x) * 3 + k] = (uint8_t)((sum + 2) / 4);
+                out->rgb[(y * side + x) * 3 + k] = (uint8_t)((sum + step * step / 2) / (step * step));
             }
         }
     }
@@ -181,13 +202,15 @@ bool TexturePicture(int preset, IconPicture* out, std::string* error) {
     return true;
 }
 
-IconPicture PictureFileTile() {
-    IconPicture p;
+IconPicture PictureFileTile(int side) {
+    IconPicture p(side);
     const uint8_t paper[3] = {196, 200, 205}, ink[3] = {38, 42, 48};
-    // Letters 1.5 pixels to the cell, centred; coverage from 4 x 4 samples.
-    const double cell = 1.5, left = (kIconSide - 17 * cell) / 2.0, top = (kIconSide - 9 * cell) / 2.0 + 1.0;
-    for (int y = 0; y < kIconSide; ++y) {
-        for (int x = 0; x < kIconSide; ++x) {
+    // Letters 1.5 pixels (of the 32 x 32 tile) to the cell, centred; coverage
+    // from 4 x 4 samples.
+    const double unit = side / (double)kIconSide;
+    const double cell = 1.5 * unit, left = (side - 17 * cell) / 2.0, top = (side - 9 * cell) / 2.0 + unit;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
             int hits = 0;
             for (int sy = 0; sy < kSupersample; ++sy) {
                 for (int sx = 0; sx < kSupersample; ++sx) {
@@ -197,7 +220,7 @@ IconPicture PictureFileTile() {
             }
             const int n = kSupersample * kSupersample;
             for (int c = 0; c < 3; ++c) {
-                p.rgb[(y * kIconSide + x) * 3 + c] =
+                p.rgb[(y * side + x) * 3 + c] =
                     (uint8_t)((paper[c] * (n - hits) + ink[c] * hits + n / 2) / n);
             }
         }

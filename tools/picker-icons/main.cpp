@@ -1,7 +1,8 @@
 // picker-icons --out DIR | --check DIR
 //
-// Renders the 38 picker pictures (bitmapNNN.bmp) and the tick icon
-// (icon202.ico). --out writes them into DIR, each file whole or not at all;
+// Renders the 38 picker pictures (bitmapNNN.bmp, 32 x 32), the same at
+// 64 x 64 for screens at 150 % and 200 % (numbered NNN + 2000) and the tick
+// icon (icon202.ico). --out writes them into DIR, each file whole or not at all;
 // --check compares them with the files in DIR and names every one that
 // differs.
 #include <stdio.h>
@@ -35,21 +36,28 @@ bool AddBitmap(std::vector<IconFile>* files, int number, const IconPicture& pict
     return true;
 }
 
-bool RenderAll(std::vector<IconFile>* files, std::string* error) {
-    IconPicture p;
+// The pictures at one side; numbers are the resource numbers plus offset.
+bool RenderPictures(int side, int offset, std::vector<IconFile>* files, std::string* error) {
+    IconPicture p(side);
     for (int v = 1; v <= 13; ++v) {
         if (!ShapePicture(v, &p, error)) return false;
-        AddBitmap(files, kShapeBitmaps[v - 1], p);
+        AddBitmap(files, kShapeBitmaps[v - 1] + offset, p);
     }
     for (int v = 1; v <= 12; ++v) {
         if (!TexturePicture(v, &p, error)) return false;
-        AddBitmap(files, kTextureBitmaps[v - 1], p);
+        AddBitmap(files, kTextureBitmaps[v - 1] + offset, p);
     }
-    AddBitmap(files, kTextureBitmaps[12], PictureFileTile());
+    AddBitmap(files, kTextureBitmaps[12] + offset, PictureFileTile(side));
     for (int v = 1; v <= 12; ++v) {
         if (!BlendPicture(v, &p, error)) return false;
-        AddBitmap(files, kBlendBitmaps[v - 1], p);
+        AddBitmap(files, kBlendBitmaps[v - 1] + offset, p);
     }
+    return true;
+}
+
+bool RenderAll(std::vector<IconFile>* files, std::string* error) {
+    if (!RenderPictures(kIconSide, 0, files, error)) return false;
+    if (!RenderPictures(2 * kIconSide, 2000, files, error)) return false;
     std::vector<uint8_t> tick(kIconSide * kIconSide * 4);
     TickIcon(tick.data());
     files->push_back(IconFile{"icon202.ico", IconFileBytes(tick.data())});

@@ -138,10 +138,11 @@ def centred_text(image, text, top, scale, colour_at):
     draw_text(image, text, (image.width - text_width(text, scale)) // 2, top, scale, colour_at)
 
 
-def icon_file(pixels):
-    """A one-image .ico from rows of (r, g, b, a): 32-bit colour and an AND mask
+def _icon_image(pixels):
+    """One icon image from rows of (r, g, b, a): 32-bit colour and an AND mask
     that is set wherever alpha is 0."""
     size = len(pixels)
+    mask_bytes = (size + 31) // 32 * 4
     xor_rows = []
     and_rows = []
     for y in range(size - 1, -1, -1):
@@ -149,40 +150,72 @@ def icon_file(pixels):
         mask = 0
         for x in range(size):
             if pixels[y][x][3] == 0:
-                mask |= 1 << (size - 1 - x)
-        and_rows.append(struct.pack(">I", mask))
+                mask |= 1 << (mask_bytes * 8 - 1 - x)
+        and_rows.append(mask.to_bytes(mask_bytes, "big"))
     image = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0,
-                        size * size * 4 + size * 4, 0, 0, 0, 0)
-    image += b"".join(xor_rows) + b"".join(and_rows)
-    header = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(image), 6 + 16)
-    return header + entry + image
+                        size * size * 4 + size * mask_bytes, 0, 0, 0, 0)
+    return image + b"".join(xor_rows) + b"".join(and_rows)
 
 
-def cursor_file(rows, hot_x, hot_y):
-    """A 32 x 32 monochrome .cur from 32 strings: "#" black, "o" white, other
-    characters transparent (AND bit set, XOR bit clear)."""
-    size = 32
-    assert len(rows) == size and all(len(row) == size for row in rows)
+def _directory(kind, images, hot_spots=None):
+    """An .ico (kind 1) or .cur (kind 2) holding images, (size, bytes) each."""
+    header = struct.pack("<HHH", 0, kind, len(images))
+    offset = 6 + 16 * len(images)
+    entries = b""
+    for index, (size, data) in enumerate(images):
+        if kind == 1:
+            entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset)
+        else:
+            hot_x, hot_y = hot_spots[index]
+            entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, hot_x, hot_y, len(data), offset)
+        offset += len(data)
+    return header + entries + b"".join(data for _, data in images)
+
+
+def icon_file(pixels):
+    """A one-image .ico from rows of (r, g, b, a)."""
+    return icon_file_sizes([pixels])
+
+
+def icon_file_sizes(images):
+    """An .ico holding one image for each of the square pixel grids given."""
+    return _directory(1, [(len(p), _icon_image(p)) for p in images])
+
+
+def _cursor_image(rows):
+    size = len(rows)
+    row_bytes = (size + 31) // 32 * 4
     xor_rows = []
     and_rows = []
     for y in range(size - 1, -1, -1):
         xor_bits = 0
         and_bits = 0
         for x, ch in enumerate(rows[y]):
-            bit = 1 << (size - 1 - x)
+            bit = 1 << (row_bytes * 8 - 1 - x)
             if ch == "o":
                 xor_bits |= bit
             elif ch != "#":
                 and_bits |= bit
-        xor_rows.append(struct.pack(">I", xor_bits))
-        and_rows.append(struct.pack(">I", and_bits))
+        xor_rows.append(xor_bits.to_bytes(row_bytes, "big"))
+        and_rows.append(and_bits.to_bytes(row_bytes, "big"))
     palette = bytes((0, 0, 0, 0, 255, 255, 255, 0))
-    image = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 1, 0, size * 4 * 2, 0, 0, 2, 0)
-    image += palette + b"".join(xor_rows) + b"".join(and_rows)
-    header = struct.pack("<HHH", 0, 2, 1)
-    entry = struct.pack("<BBBBHHII", size, size, 0, 0, hot_x, hot_y, len(image), 6 + 16)
-    return header + entry + image
+    image = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 1, 0, size * row_bytes * 2, 0, 0, 2, 0)
+    return image + palette + b"".join(xor_rows) + b"".join(and_rows)
+
+
+def cursor_file(rows, hot_x, hot_y):
+    """A 32 x 32 monochrome .cur from 32 strings: "#" black, "o" white, other
+    characters transparent (AND bit set, XOR bit clear)."""
+    assert len(rows) == 32 and all(len(row) == 32 for row in rows)
+    return cursor_file_sizes([(rows, hot_x, hot_y)])
+
+
+def cursor_file_sizes(images):
+    """A monochrome .cur holding one image for each (square rows, hot x, hot y)."""
+    for rows, _, _ in images:
+        assert all(len(row) == len(rows) for row in rows)
+    return _directory(2, [(len(rows), _cursor_image(rows)) for rows, _, _ in images],
+                      [(hx, hy) for _, hx, hy in images])
 
 
 def png_file(image):

@@ -9,11 +9,18 @@ of the face they cover, so their edges melt into it.
 
 art() returns {file name: bytes}. Everything is computed from fixed numbers:
 no clock, no randomness beyond fixed hashes.
+
+The art is drawn at 1x (the 96 dpi layout), 1.5x and 2x (144 and 192 dpi):
+every coordinate below is in 96 dpi pixels, and the drawing evaluates the
+shapes, gradients and strips at the centres of the pixels of the scale it
+draws at, so a larger drawing is sharper, not stretched. The 1.5x and 2x
+drawings of bitmap N are bitmap N + 1000 and N + 2000; the icon and the
+cursors hold all three sizes.
 """
 
 import math
 
-from bitmaps import FONT, Image, bmp_file, clamp, cursor_file, icon_file, mix
+from bitmaps import FONT, Image, bmp_file, clamp, cursor_file, cursor_file_sizes, icon_file, icon_file_sizes, mix
 
 # ---------------------------------------------------------------------------
 # Palette: a calm light grey, tuned to the dialog's readout fill 0xEEEEEE and
@@ -39,6 +46,29 @@ WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
 
 WIDTH, HEIGHT = 680, 370
+
+# The scale being drawn at: 1, 1.5 or 2 (art() sets it).
+SCALE = 1.0
+SCALES = (1.0, 1.5, 2.0)
+
+
+def scaled(length):
+    """A 96 dpi length at the scale, to the nearest pixel, as the dialog
+    scales its layout."""
+    return int(math.floor(length * SCALE + 0.5))
+
+
+def spans(first, end):
+    """The pixels of the scale from 96 dpi coordinate first to end: pairs of
+    the pixel's index and its position in 96 dpi pixels (the position whose
+    centre is at + 0.5, so at 1x the pixel's own index)."""
+    for index in range(scaled(first), scaled(end)):
+        yield index, (index + 0.5) / SCALE - 0.5
+
+
+def new_image(width, height, fill):
+    """An image of 96 dpi size width x height at the scale."""
+    return Image(scaled(width), scaled(height), fill)
 
 # Client rectangles (left, top, right, bottom; right and bottom outside) of
 # the dialog's controls that the art lines up with.
@@ -88,8 +118,9 @@ def rounded_rect_distance(px, py, l, t, r, b, radius):
 
 
 def coverage(distance):
-    """Pixel coverage of a shape from the signed distance at the pixel centre."""
-    return max(0.0, min(1.0, 0.5 - distance))
+    """Pixel coverage of a shape from the signed distance (96 dpi pixels) at
+    the pixel centre: the edge is one pixel of the scale wide."""
+    return max(0.0, min(1.0, 0.5 - distance * SCALE))
 
 
 def blend(image, x, y, colour, alpha):
@@ -98,27 +129,32 @@ def blend(image, x, y, colour, alpha):
     image.set(x, y, mix(image.get(x, y), colour, alpha))
 
 
+def around(first, end):
+    """spans() one pixel wider on each side, for shapes with soft edges."""
+    return spans(math.floor(first) - 1, math.ceil(end) + 1)
+
+
 def fill_rounded(image, l, t, r, b, radius, colour, alpha=1.0):
-    for y in range(int(math.floor(t)) - 1, int(math.ceil(b)) + 1):
-        for x in range(int(math.floor(l)) - 1, int(math.ceil(r)) + 1):
+    for Y, y in around(t, b):
+        for X, x in around(l, r):
             d = rounded_rect_distance(x + 0.5, y + 0.5, l, t, r, b, radius)
-            blend(image, x, y, colour, alpha * coverage(d))
+            blend(image, X, Y, colour, alpha * coverage(d))
 
 
 def fill_rect(image, l, t, r, b, colour):
-    for y in range(t, b):
-        for x in range(l, r):
-            image.set(x, y, colour)
+    for Y in range(scaled(t), scaled(b)):
+        for X in range(scaled(l), scaled(r)):
+            image.set(X, Y, colour)
 
 
 def fill_disc(image, cx, cy, radius, colour_at, alpha=1.0):
     """colour_at(dx, dy) with dx, dy in -1..1 over the disc."""
-    for y in range(int(cy - radius) - 1, int(cy + radius) + 2):
-        for x in range(int(cx - radius) - 1, int(cx + radius) + 2):
+    for Y, y in spans(int(cy - radius) - 1, int(cy + radius) + 2):
+        for X, x in spans(int(cx - radius) - 1, int(cx + radius) + 2):
             px, py = x + 0.5 - cx, y + 0.5 - cy
             a = coverage(math.hypot(px, py) - radius)
             if a > 0.0:
-                blend(image, x, y, colour_at(px / radius, py / radius), alpha * a)
+                blend(image, X, Y, colour_at(px / radius, py / radius), alpha * a)
 
 
 def segment_distance(px, py, ax, ay, bx, by):
@@ -131,25 +167,27 @@ def segment_distance(px, py, ax, ay, bx, by):
 def stroke_polyline(image, points, width, colour, alpha=1.0):
     xs = [p[0] for p in points]
     ys = [p[1] for p in points]
-    for y in range(int(min(ys) - width) - 1, int(max(ys) + width) + 2):
-        for x in range(int(min(xs) - width) - 1, int(max(xs) + width) + 2):
+    for Y, y in spans(int(min(ys) - width) - 1, int(max(ys) + width) + 2):
+        for X, x in spans(int(min(xs) - width) - 1, int(max(xs) + width) + 2):
             d = min(segment_distance(x + 0.5, y + 0.5, *points[i], *points[i + 1])
                     for i in range(len(points) - 1))
-            blend(image, x, y, colour, alpha * coverage(d - width / 2.0))
+            blend(image, X, Y, colour, alpha * coverage(d - width / 2.0))
 
 
 def fill_polygon(image, points, colour, alpha=1.0, samples=4):
     """Even-odd polygon fill with samples x samples supersampling."""
     xs = [p[0] for p in points]
     ys = [p[1] for p in points]
-    for y in range(int(min(ys)) - 1, int(max(ys)) + 2):
-        for x in range(int(min(xs)) - 1, int(max(xs)) + 2):
+    for Y in range(scaled(int(min(ys)) - 1), scaled(int(max(ys)) + 2)):
+        for X in range(scaled(int(min(xs)) - 1), scaled(int(max(xs)) + 2)):
             inside = 0
             for sy in range(samples):
                 for sx in range(samples):
-                    if point_in_polygon(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples, points):
+                    px = (X + (sx + 0.5) / samples) / SCALE
+                    py = (Y + (sy + 0.5) / samples) / SCALE
+                    if point_in_polygon(px, py, points):
                         inside += 1
-            blend(image, x, y, colour, alpha * inside / (samples * samples))
+            blend(image, X, Y, colour, alpha * inside / (samples * samples))
 
 
 def point_in_polygon(px, py, points):
@@ -164,22 +202,31 @@ def point_in_polygon(px, py, points):
     return inside
 
 
+def blend_dot(image, x, y, colour, alpha=1.0):
+    """The square of the 96 dpi pixel (x, y) at the scale."""
+    for Y in range(scaled(y), scaled(y + 1)):
+        for X in range(scaled(x), scaled(x + 1)):
+            blend(image, X, Y, colour, alpha)
+
+
 def small_text(image, text, left, top, colour, alpha=1.0):
-    """The 5 x 7 capitals, one pixel per dot."""
+    """The 5 x 7 capitals, one 96 dpi pixel per dot."""
     for index, ch in enumerate(text):
         glyph = FONT[ch]
         for gy in range(7):
             for gx in range(5):
                 if glyph[gy][gx] == "1":
-                    blend(image, left + index * 6 + gx, top + gy, colour, alpha)
+                    blend_dot(image, left + index * 6 + gx, top + gy, colour, alpha)
 
 
 def crop(image, l, t, width, height):
-    patch = Image(width, height, WHITE)
-    for y in range(height):
-        for x in range(width):
-            if 0 <= l + x < image.width and 0 <= t + y < image.height:
-                patch.set(x, y, image.get(l + x, t + y))
+    """The patch of 96 dpi size width x height at (l, t), at the scale."""
+    patch = new_image(width, height, WHITE)
+    left, top = scaled(l), scaled(t)
+    for y in range(patch.height):
+        for x in range(patch.width):
+            if 0 <= left + x < image.width and 0 <= top + y < image.height:
+                patch.set(x, y, image.get(left + x, top + y))
     return patch
 
 
@@ -217,22 +264,25 @@ def hue(h):
 def panel(image, l, t, r, b):
     fill_rounded(image, l, t + 1, r, b + 1, PANEL_RADIUS, PANEL_SHADOW, 0.8)
     fill_rounded(image, l, t, r, b, PANEL_RADIUS, PANEL_EDGE)
-    for y in range(t, b):
+    for Y, y in spans(t, b):
         colour = mix(PANEL_TOP, PANEL_BOTTOM, (y - t) / float(b - t))
-        for x in range(l, r):
+        for X, x in spans(l, r):
             d = rounded_rect_distance(x + 0.5, y + 0.5, l + 1, t + 1, r - 1, b - 1, PANEL_RADIUS - 1)
-            blend(image, x, y, colour, coverage(d))
+            blend(image, X, Y, colour, coverage(d))
     # A white inner line along the top catches the light.
-    for x in range(l + 3, r - 3):
-        blend(image, x, t + 1, WHITE, 0.9)
+    for Y, y in spans(t + 1, t + 2):
+        for X, x in spans(l + 3, r - 3):
+            blend(image, X, Y, WHITE, 0.9)
 
 
 def rule(image, l, r, y):
     """An etched separator: a grey line over a white one."""
-    for x in range(l, r):
+    for X, x in spans(l, r):
         fade = min(1.0, (x - l + 1) / 12.0, (r - x) / 12.0)
-        blend(image, x, y, RULE, fade)
-        blend(image, x, y + 1, RULE_LIGHT, fade)
+        for Y, _ in spans(y, y + 1):
+            blend(image, X, Y, RULE, fade)
+        for Y, _ in spans(y + 1, y + 2):
+            blend(image, X, Y, RULE_LIGHT, fade)
 
 
 def readout_field(image, rect):
@@ -240,8 +290,9 @@ def readout_field(image, rect):
     # The dialog fills (l, t, r, b - 3); the field is framed one pixel outside.
     fill_rounded(image, l - 1, t - 1, r + 1, b - 2, 2.0, FIELD_EDGE)
     fill_rect(image, l, t, r, b - 3, FIELD)
-    for x in range(l, r):
-        blend(image, x, t, (214, 216, 220), 0.5)
+    for Y, _ in spans(t, t + 1):
+        for X, _ in spans(l, r):
+            blend(image, X, Y, (214, 216, 220), 0.5)
 
 
 def preview_frame(image):
@@ -249,10 +300,10 @@ def preview_frame(image):
     # A recessed well: frame line outside the preview area, soft inner shade.
     fill_rounded(image, l - 2, t - 2, r + 2, b + 2, 3.0, (232, 234, 238))
     fill_rect(image, l - 1, t - 1, r + 1, b + 1, WELL_EDGE)
-    for y in range(t, b):
-        for x in range(l, r):
+    for Y, y in spans(t, b):
+        for X, x in spans(l, r):
             shade = 0.10 * max(0.0, 1.0 - (y - t) / 6.0) + 0.06 * max(0.0, 1.0 - (x - l) / 5.0)
-            image.set(x, y, mix(WELL_BACK, (90, 96, 108), shade))
+            image.set(X, Y, mix(WELL_BACK, (90, 96, 108), shade))
 
 
 def zoom_group(image):
@@ -260,15 +311,15 @@ def zoom_group(image):
     fill_rounded(image, 554, 305, 641, 328, 5.0, (205, 209, 215))
     fill_rounded(image, 555, 306, 640, 327, 4.0, BUTTON_FACE)
     cx, cy = 543.5, 315.0
-    for y in range(308, 326):
-        for x in range(534, 554):
+    for Y, y in spans(308, 326):
+        for X, x in spans(534, 554):
             d = abs(math.hypot(x + 0.5 - cx, y + 0.5 - cy) - 4.0)
-            blend(image, x, y, TITLE, coverage(d - 0.75))
+            blend(image, X, Y, TITLE, coverage(d - 0.75))
     stroke_polyline(image, [(546.6, 318.1), (550.5, 322.0)], 2.0, TITLE)
 
 
 def face():
-    image = Image(WIDTH, HEIGHT, FACE)
+    image = new_image(WIDTH, HEIGHT, FACE)
     for l, t, r, b in PANELS:
         panel(image, l, t, r, b)
 
@@ -302,7 +353,7 @@ def metal(v, x=0, seed=1):
     """Brushed steel across a rounded bar, v 0..1 from top to bottom."""
     base = mix((112, 118, 128), (238, 241, 245), 1.0 - abs(v - 0.32) / 0.68)
     base = mix(base, (168, 174, 184), max(0.0, v - 0.75) * 2.0)
-    grain = (hash01(x, int(v * 10), seed) - 0.5) * 10.0
+    grain = (hash01(int(math.floor(x + 0.5)), int(v * 10), seed) - 0.5) * 10.0
     return tuple(clamp(c + grain) for c in base)
 
 
@@ -421,44 +472,48 @@ STRIPS = {125: strip_radius, 136: strip_height, 139: strip_glare, 129: strip_ref
           138: strip_glassiness, 142: strip_iridescence, 130: strip_tarnish, 135: strip_texture_scale}
 
 
-def track(background, number):
-    """A slider track over its patch of the face: a recessed rounded groove
-    whose inside (rows 1..10) shows the strip; the thumb covers those rows."""
+def track(background, number, width, height):
+    """A slider track over its patch of the face (width x height at 96 dpi): a
+    recessed rounded groove whose inside (rows 1..10) shows the strip; the
+    thumb covers those rows."""
     image = background
-    width, height = image.width, image.height
     strip = STRIPS[number]
-    for y in range(height):
-        for x in range(width):
+    for Y, y in spans(0, height):
+        for X, x in spans(0, width):
             d = rounded_rect_distance(x + 0.5, y + 0.5, 0, 0, width, height, 3.0)
             inner = rounded_rect_distance(x + 0.5, y + 0.5, 1, 1, width - 1, height - 1, 2.0)
-            blend(image, x, y, (122, 128, 138), coverage(d))
-            if inner < 0.5:
-                u = (x - 1) / float(width - 3)
-                v = (y - 1) / float(height - 3)
+            blend(image, X, Y, (122, 128, 138), coverage(d))
+            if inner < 0.5 / SCALE:
+                u = max(0.0, min(1.0, (x - 1) / float(width - 3)))
+                v = max(0.0, min(1.0, (y - 1) / float(height - 3)))
                 colour = strip(x, y, u, v)
-                if y == 1:
+                if 0.5 <= y < 1.5:
                     colour = mix(colour, BLACK, 0.22)  # the groove's upper lip
-                blend(image, x, y, colour, coverage(inner))
+                blend(image, X, Y, colour, coverage(inner))
     return image
 
 
 def thumb():
     """Bitmap 120, 12 x 10: a white cap with a dark rim and three grip lines."""
-    image = Image(12, 10, WHITE)
-    for y in range(10):
-        for x in range(12):
-            edge = x in (0, 11) or y in (0, 9)
-            corner = x in (0, 11) and y in (0, 9)
+    image = new_image(12, 10, WHITE)
+    for Y, y in spans(0, 10):
+        for X, x in spans(0, 12):
+            # The 96 dpi pixel the centre lies in, for the rim.
+            px, py = int(math.floor(x + 0.5)), int(math.floor(y + 0.5))
+            edge = px in (0, 11) or py in (0, 9)
+            corner = px in (0, 11) and py in (0, 9)
             if corner:
-                image.set(x, y, (118, 124, 134))
+                image.set(X, Y, (118, 124, 134))
             elif edge:
-                image.set(x, y, (70, 76, 86))
+                image.set(X, Y, (70, 76, 86))
             else:
-                image.set(x, y, mix((255, 255, 255), (206, 210, 217), (y - 1) / 7.0))
-    for x in (4, 6, 8):
-        for y in range(3, 7):
-            image.set(x, y, (128, 134, 145))
-            image.set(x - 1, y, mix(image.get(x - 1, y), WHITE, 0.6))
+                image.set(X, Y, mix((255, 255, 255), (206, 210, 217), (y - 1) / 7.0))
+    for gx in (4, 6, 8):
+        for Y, _ in spans(3, 7):
+            for X, _ in spans(gx, gx + 1):
+                image.set(X, Y, (128, 134, 145))
+            for X, _ in spans(gx - 1, gx):
+                image.set(X, Y, mix(image.get(X, Y), WHITE, 0.6))
     return image
 
 
@@ -466,25 +521,31 @@ def thumb():
 # Toggle states, 10 x 10.
 
 
+def pixel_of(position):
+    """The 96 dpi pixel a position (as spans() gives it) lies in."""
+    return int(math.floor(position + 0.5))
+
+
 def toggle_ramp(colour_at, pressed):
-    image = Image(10, 10, WHITE)
-    for y in range(10):
-        for x in range(10):
-            if x in (0, 9) or y in (0, 9):
+    image = new_image(10, 10, WHITE)
+    for Y, y in spans(0, 10):
+        for X, x in spans(0, 10):
+            px, py = pixel_of(x), pixel_of(y)
+            if px in (0, 9) or py in (0, 9):
                 colour = (64, 70, 80)
             else:
-                colour = colour_at((x - 1) / 7.0)
+                colour = colour_at(max(0.0, min(1.0, (x - 1) / 7.0)))
                 colour = mix(colour, WHITE, max(0.0, 0.35 - (y - 1) * 0.12))
                 if pressed:
                     colour = mix(colour, (20, 24, 32), 0.35)
-                    if y == 1 or x == 1:
+                    if py == 1 or px == 1:
                         colour = mix(colour, BLACK, 0.3)
-            image.set(x, y, colour)
+            image.set(X, Y, colour)
     return image
 
 
 def toggle_box(ticked, pressed, grey=False):
-    image = Image(10, 10, WHITE)
+    image = new_image(10, 10, WHITE)
     if ticked and grey:
         top, bottom, rim = (176, 180, 188), (150, 154, 162), (128, 132, 140)
     elif ticked:
@@ -493,15 +554,16 @@ def toggle_box(ticked, pressed, grey=False):
         top, bottom, rim = WHITE, (232, 235, 240), (120, 126, 136)
     if pressed:
         top, bottom = mix(top, (40, 60, 100), 0.3), mix(bottom, (40, 60, 100), 0.3)
-    for y in range(10):
-        for x in range(10):
-            if x in (0, 9) or y in (0, 9):
+    for Y, y in spans(0, 10):
+        for X, x in spans(0, 10):
+            px, py = pixel_of(x), pixel_of(y)
+            if px in (0, 9) or py in (0, 9):
                 colour = rim
-                if x in (0, 9) and y in (0, 9):
+                if px in (0, 9) and py in (0, 9):
                     colour = mix(rim, (238, 240, 244), 0.5)
             else:
                 colour = mix(top, bottom, (y - 1) / 7.0)
-            image.set(x, y, colour)
+            image.set(X, Y, colour)
     if ticked:
         stroke_polyline(image, [(2.3, 5.0), (4.1, 6.9), (7.7, 2.8)], 1.5, WHITE)
     return image
@@ -522,10 +584,10 @@ def pad(background, numeral, numeral_left):
     small_text(image, numeral, numeral_left, 74, TITLE)
     cx, cy = PAD_CENTRE
     # A soft shadow under the ball, to the lower right.
-    for y in range(85):
-        for x in range(85):
+    for Y, y in spans(0, 85):
+        for X, x in spans(0, 85):
             d = math.hypot(x + 0.5 - cx - 1.5, y + 0.5 - cy - 2.0) - PAD_RADIUS
-            blend(image, x, y, (60, 66, 78), 0.22 * max(0.0, min(1.0, 1.0 - d / 3.0)))
+            blend(image, X, Y, (60, 66, 78), 0.22 * max(0.0, min(1.0, 1.0 - d / 3.0)))
 
     def ball(dx, dy):
         r2 = min(1.0, dx * dx + dy * dy)
@@ -539,26 +601,27 @@ def pad(background, numeral, numeral_left):
         return mix(colour, (70, 74, 84), max(0.0, r2 - 0.82) * 2.0)
 
     fill_disc(image, cx, cy, PAD_RADIUS, ball)
-    for y in range(85):
-        for x in range(85):
+    for Y, y in spans(0, 85):
+        for X, x in spans(0, 85):
             r = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
-            blend(image, x, y, (250, 251, 253), 0.35 * coverage(abs(r - 33.0) - 0.5))
+            blend(image, X, Y, (250, 251, 253), 0.35 * coverage(abs(r - 33.0) - 0.5))
             # Two faint cross hairs through the centre.
             if r < 33.0 and (abs(x + 0.5 - cx) < 0.6 or abs(y + 0.5 - cy) < 0.6):
-                blend(image, x, y, (255, 255, 255), 0.16)
+                blend(image, X, Y, (255, 255, 255), 0.16)
     fill_disc(image, cx - 0.5, cy - 0.5, 5.0, lambda dx, dy: mix((32, 35, 42), (86, 90, 100), max(0.0, dy + 0.3)))
     fill_disc(image, cx - 0.5, cy - 0.5, 1.6, lambda dx, dy: (12, 13, 16))
     return image
 
 
-def knob_icon():
-    """Icon 122: a blue ball about 5 pixels across whose centre is the pixel
-    (2, 2); the rest of the 32 x 32 icon is transparent."""
-    size = 32
+def knob_pixels():
+    """Icon 122 at the scale: a blue ball about 5 pixels (at 96 dpi) across
+    whose centre is the pixel (2, 2); the rest of the 32 x 32 icon is
+    transparent."""
+    size = scaled(32)
     pixels = [[(0, 0, 0, 0)] * size for _ in range(size)]
     cx, cy, radius = 2.5, 2.5, 2.9
-    for y in range(7):
-        for x in range(7):
+    for Y, y in spans(0, 7):
+        for X, x in spans(0, 7):
             dx, dy = x + 0.5 - cx, y + 0.5 - cy
             a = coverage(math.hypot(dx, dy) - radius)
             if a <= 0.0:
@@ -566,13 +629,17 @@ def knob_icon():
             nx, ny = dx / radius, dy / radius
             light = max(0.0, 1.0 - math.hypot(nx + 0.45, ny + 0.45))
             colour = mix((18, 52, 120), (96, 170, 255), light * 1.3)
-            if math.hypot(dx, dy) > radius - 1.0:
+            if math.hypot(dx, dy) > radius - 1.0 / SCALE:
                 colour = mix(colour, (10, 30, 80), 0.6)
-            if x == 1 and y == 1:
+            if pixel_of(x) == 1 and pixel_of(y) == 1 and math.hypot(x + 0.5 - 1.5, y + 0.5 - 1.5) < 0.75:
                 colour = mix(colour, WHITE, 0.7)
             alpha = clamp(255 * a)
-            pixels[y][x] = colour + (alpha,) if alpha >= 128 else (0, 0, 0, 0)
-    return icon_file(pixels)
+            pixels[Y][X] = colour + (alpha,) if alpha >= 128 else (0, 0, 0, 0)
+    return pixels
+
+
+def knob_icon():
+    return icon_file(knob_pixels())
 
 
 def bead_decoration(background):
@@ -596,20 +663,20 @@ def blend_decoration(background):
     """Bitmap 122, 20 x 19: two overlapping discs, the sign for blending."""
     image = background
     a_centre, b_centre, radius = (7.0, 8.0), (13.0, 11.0), 5.6
-    for y in range(19):
-        for x in range(20):
+    for Y, y in spans(0, 19):
+        for X, x in spans(0, 20):
             px, py = x + 0.5, y + 0.5
             ca = coverage(math.hypot(px - a_centre[0], py - a_centre[1]) - radius)
             cb = coverage(math.hypot(px - b_centre[0], py - b_centre[1]) - radius)
             if ca > 0:
-                blend(image, x, y, (96, 150, 228), ca)
+                blend(image, X, Y, (96, 150, 228), ca)
             if cb > 0:
                 over = (104, 92, 170) if ca > 0.5 else (238, 168, 70)
-                blend(image, x, y, over, cb * (1.0 if ca > 0.5 else 0.92))
+                blend(image, X, Y, over, cb * (1.0 if ca > 0.5 else 0.92))
             ra = coverage(abs(math.hypot(px - a_centre[0], py - a_centre[1]) - radius) - 0.45)
             rb = coverage(abs(math.hypot(px - b_centre[0], py - b_centre[1]) - radius) - 0.45)
-            blend(image, x, y, (40, 60, 110), 0.55 * ra)
-            blend(image, x, y, (130, 80, 20), 0.5 * rb)
+            blend(image, X, Y, (40, 60, 110), 0.55 * ra)
+            blend(image, X, Y, (130, 80, 20), 0.5 * rb)
     return image
 
 
@@ -642,7 +709,7 @@ def button_text(image, text, left, top, colour):
         for gy, row in enumerate(glyph):
             for gx, dot in enumerate(row):
                 if dot == "#":
-                    image.set(x + gx, top + gy, colour)
+                    blend_dot(image, x + gx, top + gy, colour)
         x += len(glyph[0]) + 1
 
 
@@ -664,7 +731,7 @@ def disc_icon(image, left, top, arrow_down):
 
 def word_button(word, icon):
     """39 x 16: a disc icon and the word."""
-    image = Image(39, 16, BUTTON_FACE)
+    image = new_image(39, 16, BUTTON_FACE)
     icon(image)
     button_text(image, word, 16, 4, INK)
     return image
@@ -672,7 +739,7 @@ def word_button(word, icon):
 
 def randomize_picture():
     """Bitmap 228, 64 x 16: a die showing five and the word."""
-    image = Image(64, 16, BUTTON_FACE)
+    image = new_image(64, 16, BUTTON_FACE)
     left, top = 0, 3
     fill_rounded(image, left, top, left + 10, top + 10, 2.0, (58, 64, 76))
     fill_rounded(image, left + 1, top + 1, left + 9, top + 9, 1.3, (252, 252, 253))
@@ -686,7 +753,7 @@ def randomize_picture():
 def spin_picture():
     """Bitmap 225, 11 x 11: a circular arrow turning clockwise, its head at
     the top pointing right."""
-    image = Image(11, 11, BUTTON_FACE)
+    image = new_image(11, 11, BUTTON_FACE)
     cx, cy, radius = 5.5, 5.8, 3.5
     start, end = math.radians(25), math.radians(262)
     points = []
@@ -734,16 +801,24 @@ CLOSED_HAND = hand_rows([(4, 5), (7, 4), (10, 5), (13, 6)], HAND_PALM,
                         [(3, 8), (3, 9), (3, 10), (2, 9)])
 
 
-def hand_cursor(rows):
+def hand_cursor_rows(rows):
+    """The hand's 96 dpi rows at the scale (a monochrome cursor's pixels are
+    whole: each is the 96 dpi pixel its centre lies in), 32 x 32 scaled."""
+    size = scaled(32)
     full = [row.ljust(32) for row in rows] + [" " * 32] * (32 - len(rows))
-    return cursor_file(full, 8, 8)
+    return ["".join(full[pixel_of(y)][pixel_of(x)] for _, x in spans(0, 32)) for _, y in spans(0, 32)][:size]
+
+
+def hand_cursor(rows):
+    return cursor_file(hand_cursor_rows(rows), 8, 8)
 
 
 # ---------------------------------------------------------------------------
 # Everything, by file name.
 
 
-def art():
+def draw_bitmaps():
+    """The bitmaps at the current scale, by number."""
     background = face()
 
     def over_face(rect, width, height):
@@ -752,7 +827,8 @@ def art():
     bitmaps = {239: background, 120: thumb()}
     for control, number in SLIDER_TRACKS.items():
         rect = CONTROL_RECTS[control]
-        bitmaps[number] = track(over_face(rect, rect[2] - rect[0], 12), number)
+        width = rect[2] - rect[0]
+        bitmaps[number] = track(over_face(rect, width, 12), number, width, 12)
     bitmaps[218] = pad(over_face(CONTROL_RECTS[33], 85, 85), "1", 1)
     bitmaps[219] = pad(over_face(CONTROL_RECTS[45], 85, 85), "2", 79)
     bitmaps[240] = bead_decoration(over_face(CONTROL_RECTS[24], 17, 17))
@@ -780,12 +856,32 @@ def art():
     bitmaps[224] = word_button("Load", lambda image: disc_icon(image, 0, 2, False))
     bitmaps[225] = spin_picture()
     bitmaps[228] = randomize_picture()
-
     assert sorted(bitmaps) == sorted(BITMAP_NUMBERS)
-    files = {"bitmap%d.bmp" % number: bmp_file(image) for number, image in bitmaps.items()}
-    files["icon122.ico"] = knob_icon()
-    files["cursor107.cur"] = hand_cursor(CLOSED_HAND)
-    files["cursor108.cur"] = hand_cursor(OPEN_HAND)
+    return bitmaps
+
+
+def art():
+    """Every file: the bitmaps at 1x (their own numbers), 1.5x (+ 1000) and
+    2x (+ 2000); the knob icon and the hands with all three sizes. Returns
+    the files and the 1x bitmaps."""
+    global SCALE
+    files = {}
+    knobs, closed, opened = [], [], []
+    for variant, scale in enumerate(SCALES):
+        SCALE = scale
+        drawn = draw_bitmaps()
+        if variant == 0:
+            bitmaps = drawn
+        for number, image in drawn.items():
+            files["bitmap%d.bmp" % (number + 1000 * variant)] = bmp_file(image)
+        knobs.append(knob_pixels())
+        hot = scaled(8)
+        closed.append((hand_cursor_rows(CLOSED_HAND), hot, hot))
+        opened.append((hand_cursor_rows(OPEN_HAND), hot, hot))
+    SCALE = 1.0
+    files["icon122.ico"] = icon_file_sizes(knobs)
+    files["cursor107.cur"] = cursor_file_sizes(closed)
+    files["cursor108.cur"] = cursor_file_sizes(opened)
     return files, bitmaps
 
 

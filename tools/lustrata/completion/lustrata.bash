@@ -2,7 +2,7 @@
 # from the program's own help, so that they follow the option table.
 _lustrata_options() {  # COMMAND [SUBCOMMAND]
     "${LUSTRATA_PROGRAM:-lustrata}" "$@" --help 2>/dev/null |
-        sed -n 's/^  \(-[A-Za-z],\)\{0,1\}\(--[A-Za-z][A-Za-z-]*\).*/\2/p'
+        sed -n 's/^  \(-[A-Za-z0-9],\)\{0,1\}\(--[A-Za-z][A-Za-z-]*\).*/\2/p'
 }
 
 _lustrata() {
@@ -38,6 +38,9 @@ _lustrata() {
             COMPREPLY=($(compgen -W "alpha none" -- "$cur") $(compgen -f -- "$cur"))
             return ;;
         --quality|--compression|--jobs|--size|--rect|--name|--set-raw)
+            return ;;
+        --inputs-from)
+            COMPREPLY=($(compgen -W "-" -- "$cur") $(compgen -f -- "$cur"))
             return ;;
         --output-dir|--pictures)
             COMPREPLY=($(compgen -d -- "$cur"))

@@ -1,0 +1,13 @@
+// A batch's inputs read from a list: a file, or standard input for "-",
+// one path a line or NUL-separated (as find -print0 writes them).
+#pragma once
+#include <string>
+#include <vector>
+
+// Appends the list's paths to *inputs. Empty entries are skipped (their
+// count in *skipped); a carriage return ending a line is dropped, so that
+// a list written on Windows reads the same. Fails with one line in *error
+// when the list cannot be read, when a line-separated list holds a NUL
+// byte, or when it names "-".
+bool ReadInputList(const std::string& path, bool nulSeparated, std::vector<std::string>* inputs,
+                   size_t* skipped, std::string* error);
