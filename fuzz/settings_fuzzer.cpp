@@ -11,6 +11,7 @@
 
 #include "core/globals.h"
 #include "core/settings.h"
+#include "dialog/settings_loading.h"
 #include "persistence/settings_file.h"
 #include "persistence/settings_internal.h"
 #include "pictures/canvas.h"

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "picture_test_support.h"
+#include "dialog/picture_choices.h"
+#include "filter/run_pictures.h"
 #include "pictures/canvas.h"
 #include "pictures/picture_canvases.h"
 #include "platform/file_choosers.h"

@@ -6,6 +6,7 @@
 #pragma once
 #include "core/random.h"
 #include "filter/run.h"
+#include "filter/run_pictures.h"
 #include "pictures/picture_canvases.h"
 #include "preview/preview.h"
 #include "run_fixture.h"

@@ -2,6 +2,7 @@
 // remembered pictures, and the per-user store file of the portable build.
 #include <gtest/gtest.h>
 
+#include "dialog/settings_loading.h"
 #include "persistence/remembered_paths.h"
 #include "picture_test_support.h"
 #include "platform/file_choosers.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialog/message_dialogs.h"
+#include "dialog/settings_loading.h"
 #include "persistence/mac_roman.h"
 #include "persistence/settings_file.h"
 #include "persistence/settings_internal.h"

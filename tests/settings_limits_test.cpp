@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "dialog/light_angles.h"
+#include "shading/light_angles.h"
 #include "golden/golden_cases.h"
 #include "golden/golden_runner.h"
 #include "filter/entry.h"
+#include "dialog/settings_loading.h"
 #include "persistence/settings_file.h"
 #include "platform/remembered_store.h"
 #include "texture_fixture.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "dialog/light_angles.h"
+#include "shading/light_angles.h"
 #include "core/globals.h"
 #include "core/run_workers.h"
 #include "core/settings.h"

@@ -81,10 +81,5 @@ float DefaultLightComponent();
 // Writes the defaults of a new record (the fields a new record sets).
 void SetDefaultSettings(FilterSettings* s);
 
-// Creates the settings record in the host's `parameters` handle when there is
-// none: defaults, then the cached settings file. Leaves -108 when the host
-// gives no handle.
-void EnsureSettings(FilterGlobals* g);
-
 // The record behind the filter record's `parameters` handle, or null.
 FilterSettings* Settings(FilterGlobals* g);

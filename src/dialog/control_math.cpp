@@ -7,7 +7,7 @@
 #include <stdio.h>
 
 #include "control_tables.h"
-#include "light_angles.h"
+#include "../shading/light_angles.h"
 
 const int32 kSliderIds[kSliderCount] = {9, 11, 19, 28, 12, 15, 52, 27, 55, 42, 58, 69};
 const int32 kReadoutIds[kSliderCount] = {25, 13, 20, 26, 32, 16, 53, 34, 56, 43, 59, 70};

@@ -1,6 +1,5 @@
 // The dialog's commands: Cancel and OK, the pictures, colours, zoom, presets,
 // spin and Randomize, and the choices of the picture menus.
-#include "../persistence/settings_file.h"
 #include "../pictures/picture_canvases.h"
 #include "../pictures/texture_generator.h"
 #include "../preview/preview.h"
@@ -9,7 +8,9 @@
 #include "control_tables.h"
 #include "dialog_parts_win32.h"
 #include "dialog_shared_win32.h"
+#include "picture_choices.h"
 #include "picture_pickers_win32.h"
+#include "settings_loading.h"
 
 namespace {
 

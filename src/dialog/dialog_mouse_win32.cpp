@@ -11,6 +11,7 @@
 #include "control_tables.h"
 #include "dialog_parts_win32.h"
 #include "dialog_shared_win32.h"
+#include "picture_choices.h"
 #include "picture_pickers_win32.h"
 #include "picture_wells_win32.h"
 

@@ -2,7 +2,7 @@
 // painting, commands and mouse input routed to the dialog's parts.
 #include <windows.h>
 
-#include "../filter/entry.h"
+#include "../core/module_export.h"
 #include "../platform/cursors.h"
 #include "../platform/module_instance.h"
 #include "../preview/preview.h"

@@ -8,6 +8,7 @@
 #include "../core/handles.h"
 #include "run.h"
 #include "../core/settings.h"
+#include "settings_start.h"
 
 namespace {
 

@@ -1,12 +1,7 @@
 // The module's one exported entry point and the global block it obtains.
 #pragma once
 #include "../core/globals.h"
-
-#if defined(_WIN32) && defined(LUSTRATA_BUILDING_DLL)
-#define LUSTRATA_EXPORT __declspec(dllexport)
-#else
-#define LUSTRATA_EXPORT
-#endif
+#include "../core/module_export.h"
 
 extern "C" LUSTRATA_EXPORT void PI_CALL ENTRYPOINT(int16 selector, void* pluginParamBlock, intptr_t* data,
                                                    int16* result);

@@ -16,11 +16,14 @@
 #include "../shading/render_setup.h"
 #include "../surface/edge_stamping.h"
 #include "../surface/row_passes.h"
+#include "../core/host_procs.h"
 #include "../core/own_memory.h"
 #include "../core/random.h"
 #include "../core/run_workers.h"
+#include "run_pictures.h"
 #include "script_params.h"
 #include "../core/settings.h"
+#include "settings_start.h"
 
 namespace {
 
@@ -104,27 +107,7 @@ void BeginRendering(FilterGlobals* g) {
     }
 }
 
-bool InPreviewMode(FilterGlobals* g) {
-    const FilterSettings* s = Settings(g);
-    return s != nullptr && s->previewMode == 1;
-}
-
 }  // namespace
-
-void PlanRun(FilterGlobals* g, Rect rect, int32 scale) {
-    int32 w = rect.right - rect.left;
-    int32 h = rect.bottom - rect.top;
-    g->renderWidth = w;
-    g->renderHeight = h;
-    g->lastColumn = w - 1;
-    g->lastRow = h - 1;
-    g->fieldStride = w + 2;
-    g->fieldRows = h + 2;
-    g->columnEntries = (w + 4 > 3 * w + 2184) ? w + 4 : 3 * w + 2184;
-    g->textureColumnsStart = w + 2178;
-    FilterSettings* s = Settings(g);
-    if (s != nullptr) s->previewScale = scale;
-}
 
 void SizeBuffers(FilterGlobals* g) {
     const int64_t sizes[kRunBufferCount] = {
@@ -213,20 +196,6 @@ void SetRowWindows(FilterGlobals* g) {
 
     g->maskTop = record->maskRect.top - f.top;
     g->maskBottom = record->maskRect.bottom - f.top;
-}
-
-void ReportProgress(FilterGlobals* g, int32 done, int32 total) {
-    if (InPreviewMode(g)) return;
-    if (g->filterRecord->progressProc != nullptr) g->filterRecord->progressProc(done, total);
-}
-
-bool TestAbort(FilterGlobals* g) {
-    if (InPreviewMode(g)) return false;
-    return g->filterRecord->abortProc != nullptr && g->filterRecord->abortProc() != 0;
-}
-
-bool AdvanceStateAvailable(FilterGlobals* g) {
-    return g->filterRecord->advanceState != nullptr;
 }
 
 void PrepareRun(FilterGlobals* g) {

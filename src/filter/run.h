@@ -2,6 +2,7 @@
 // exchanges rows with the host.
 #pragma once
 #include "../core/globals.h"
+#include "../surface/run_plan.h"
 
 // The run's result code when a working buffer could not be had.
 const int16 kBuffersRefusedCode = 3;
@@ -9,13 +10,8 @@ const int16 kBuffersRefusedCode = 3;
 void PrepareRun(FilterGlobals* g);
 void StartRun(FilterGlobals* g);
 void ContinueRun(FilterGlobals* g);
-void PlanRun(FilterGlobals* g, Rect rect, int32 scale);
 void SizeBuffers(FilterGlobals* g);
 void AllocateBuffers(FilterGlobals* g);
 void FreeRunResources(FilterGlobals* g);
 void SetRowWindows(FilterGlobals* g);
 void ClearRowWindows(FilterGlobals* g);
-// Wrappers of the host's progress and abort procedures; silent in preview mode.
-void ReportProgress(FilterGlobals* g, int32 done, int32 total);
-bool TestAbort(FilterGlobals* g);
-bool AdvanceStateAvailable(FilterGlobals* g);

@@ -5,7 +5,6 @@
 
 #include <string.h>
 
-#include "../platform/file_choosers.h"
 #include "../platform/remembered_store.h"
 
 namespace {
@@ -72,13 +71,11 @@ void LearnPictureFolder(FilterGlobals* g, const char* path) {
     WritePictureFolder(g);
 }
 
-// The folder of any file the user picks, up to its last backslash; this
+// The folder of a file the user picked, up to its last backslash; this
 // replaces a folder already known.
-void ChoosePictureFolder(FilterGlobals* g) {
+void SetPictureFolderFromFile(FilterGlobals* g, char* chosen) {
     FilterSettings* s = Settings(g);
     if (s == nullptr) return;
-    char chosen[kPathFieldSize] = {0};
-    if (!ChooseFileToOpen(0, "Choose any file in the 'environments and textures' directory", chosen)) return;
     chosen[kPathFieldSize - 1] = '\0';
     const char* slash = strrchr(chosen, '\\');
     const size_t length = slash ? (size_t)(slash - chosen) + 1 : strlen(chosen);

@@ -9,4 +9,6 @@ void WritePictureFolder(FilterGlobals* g);
 bool ReadRememberedPicture(FilterGlobals* g, const char* valueName, char* target);
 void WriteRememberedPictures(FilterGlobals* g);
 void LearnPictureFolder(FilterGlobals* g, const char* path);
-void ChoosePictureFolder(FilterGlobals* g);
+// The folder of a file the user picked (a path field, cut to 259 bytes)
+// becomes the pictures folder.
+void SetPictureFolderFromFile(FilterGlobals* g, char* chosen);

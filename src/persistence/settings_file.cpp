@@ -180,22 +180,29 @@ void WriteSettingsFile(FilterGlobals* g, const char* path) {
     fclose(file);
 }
 
-void ReadSettingsFile(FilterGlobals* g, const char* path, bool loadPictures) {
+void ClearSettingsFileRequests(SettingsFileRequests* requests) {
+    memset(requests, 0, sizeof(*requests));
+}
+
+void ReadSettingsRecord(FilterGlobals* g, const char* path, SettingsFileRequests* requests) {
+    ClearSettingsFileRequests(requests);
     if (Settings(g) == nullptr) return;
     ReadPictureFolder(g);
     if (path == nullptr || path[0] == '\0') return;
     FILE* file = fopen(path, "rb");
     if (file == nullptr) return;
     SettingsSource src = FileSource(file);
-    ReadSettingsFrom(g, &src, loadPictures);
+    ReadSettingsFrom(g, &src, requests);
     fclose(file);
 }
 
-void ReadSettingsMemory(FilterGlobals* g, const uint8* data, size_t size, bool loadPictures) {
+void ReadSettingsRecordMemory(FilterGlobals* g, const uint8* data, size_t size,
+                              SettingsFileRequests* requests) {
+    ClearSettingsFileRequests(requests);
     if (Settings(g) == nullptr) return;
     ReadPictureFolder(g);
     SettingsSource src = MemorySource(data, size);
-    ReadSettingsFrom(g, &src, loadPictures);
+    ReadSettingsFrom(g, &src, requests);
 }
 
 int32 ReferenceBlockLength(intptr_t block) {

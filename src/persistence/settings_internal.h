@@ -1,6 +1,7 @@
 // Pieces shared by the settings file's reader and writer.
 #pragma once
 #include "../core/globals.h"
+#include "settings_file.h"
 #include "settings_source.h"
 
 enum {
@@ -8,8 +9,9 @@ enum {
     kWindowsCharacterSet = 1,
 };
 
-// Steps 2 to 11 of reading: the items, names and pictures, from src.
-void ReadSettingsFrom(FilterGlobals* g, SettingsSource* src, bool loadPictures);
+// Steps 2 to 11 of reading: the items and names from src, and what the file
+// asks for into requests.
+void ReadSettingsFrom(FilterGlobals* g, SettingsSource* src, SettingsFileRequests* requests);
 
 // A name item: length n, n bytes, a zero. Taken into name (260 bytes) only
 // when complete; a name of 260 bytes or more is cut to the 259 that a path

@@ -5,10 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "../dialog/message_dialogs.h"
 #include "../core/settings.h"
-#include "../pictures/picture_canvases.h"
-#include "../pictures/texture_generator.h"
 #include "mac_roman.h"
 #include "remembered_paths.h"
 #include "settings_file.h"
@@ -95,31 +92,12 @@ const char* LastNameComponent(const char* name) {
 
 namespace {
 
-// Finds one named picture in the picture folder and loads it; on failure asks
-// the user, who may point at another folder and try again. True when loaded.
-bool ResolvePicture(FilterGlobals* g, const char* name, bool texture) {
-    FilterSettings* s = Settings(g);
-    char prepared[kPathFieldSize + 8];
-    if (name[0] == '\0' || !PreparePictureName(name, prepared, sizeof(prepared))) return false;
-    for (;;) {
-        char path[kPathFieldSize];
-        const size_t folderLength = strnlen(s->pictureFolder, kPathFieldSize - 1);
-        const size_t nameLength = strlen(prepared);
-        int32 result = 99;
-        // A path longer than a path field holds cannot be stored: not found.
-        if (folderLength + nameLength < kPathFieldSize) {
-            memcpy(path, s->pictureFolder, folderLength);
-            memcpy(path + folderLength, prepared, nameLength + 1);
-            result = texture ? LoadTexturePicture(g, path) : LoadEnvironmentPicture(g, path);
-        }
-        if (result == 0) {
-            memcpy(texture ? s->texturePath : s->environmentPath, path, strlen(path) + 1);
-            return true;
-        }
-        SetMessageParameters(texture ? "texture" : "environment", prepared, "", "");
-        if (ShowMessageDialog("FILE_NOT_FOUND") != 2) return false;
-        ChoosePictureFolder(g);
-    }
+// A picture the file names, when it has a name that can be looked for.
+void RequestPicture(const char* name, const char* kind, PictureRequest* request) {
+    request->wanted =
+        name[0] != '\0' && PreparePictureName(name, request->fileName, sizeof(request->fileName));
+    request->kind = kind;
+    request->notFoundMessage = "FILE_NOT_FOUND";
 }
 
 }  // namespace
@@ -139,7 +117,7 @@ bool PreparePictureName(const char* name, char* out, size_t capacity) {
     return true;
 }
 
-void ReadSettingsFrom(FilterGlobals* g, SettingsSource* src, bool loadPictures) {
+void ReadSettingsFrom(FilterGlobals* g, SettingsSource* src, SettingsFileRequests* requests) {
     FilterSettings* s = Settings(g);
     int32 version;
     if (s == nullptr || !ReadSourceNumber(src, &version)) return;
@@ -243,11 +221,9 @@ void ReadSettingsFrom(FilterGlobals* g, SettingsSource* src, bool loadPictures) 
     }
 
     ReadPictureFolder(g);
-    bool environmentLoaded = false;
-    if (loadPictures && version >= 25) {
-        environmentLoaded = ResolvePicture(g, environmentName, false);
-        if (s->texturePreset == 13) ResolvePicture(g, textureName, true);
+    if (version >= 25) {
+        RequestPicture(environmentName, "environment", &requests->environment);
+        if (s->texturePreset == 13) RequestPicture(textureName, "texture", &requests->texture);
     }
-    if (environmentLoaded) ApplyEnvironmentTurns(g);
-    RegenerateTexture(g);
+    requests->regenerateTexture = true;
 }

@@ -4,13 +4,10 @@
 
 #include <string.h>
 
-#include "../persistence/remembered_paths.h"
-#include "../platform/file_choosers.h"
 #include "bitmap_decoder.h"
 #include "builtin_pictures.h"
 #include "canvas.h"
 #include "picture_scaling.h"
-#include "texture_generator.h"
 
 namespace {
 
@@ -20,7 +17,6 @@ enum {
     kTextureSide = 256,
     kBuiltinEnvironment = 204,
     kBuiltinTexture = 207,
-    kTexturePresetPicture = 13,
     kLoadFailed = 99,
 };
 
@@ -90,38 +86,26 @@ RGBPixel Average(RGBPixel a, RGBPixel b) {
                     (uint8)((a.blue + b.blue) >> 1)};
 }
 
-void CopyPath(char* field, const char* path) {
-    const size_t length = strnlen(path, kPathFieldSize - 1);
-    memcpy(field, path, length);
-    field[length] = '\0';
-}
-
 }  // namespace
 
-void MakeTextureCanvas(FilterGlobals* g) {
+bool NewTextureCanvas(FilterGlobals* g) {
     FilterSettings* s = Settings(g);
-    if (s == nullptr) return;
+    if (s == nullptr) return false;
     Canvas* c = MakeCanvasFromBuiltin(kBuiltinTexture, kTextureSide, 128);
-    if (c == nullptr) return;
+    if (c == nullptr) return false;
     s->textureCanvas = (intptr_t)c;
-    if (s->texturePreset == kTexturePresetPicture) {
-        if (ReadRememberedPicture(g, "TextureFile", s->texturePath)) LoadTexturePicture(g, s->texturePath);
-    } else {
-        RegenerateTexture(g);
-    }
+    return true;
 }
 
-void MakeEnvironmentCanvas(FilterGlobals* g) {
+bool NewEnvironmentCanvas(FilterGlobals* g) {
     FilterSettings* s = Settings(g);
-    if (s == nullptr) return;
+    if (s == nullptr) return false;
     // The canvas itself is black; the built-in landscape goes into the base.
     Canvas* c = NewCanvas(kEnvironmentSide, kEnvironmentSide);
-    if (c == nullptr) return;
+    if (c == nullptr) return false;
     s->environmentCanvas = (intptr_t)c;
     DrawBuiltin(c, kBuiltinEnvironment);
-    if (ReadRememberedPicture(g, "ChromeFile", s->environmentPath))
-        LoadEnvironmentPicture(g, s->environmentPath);
-    ApplyEnvironmentTurns(g);
+    return true;
 }
 
 void DeleteCanvases(FilterGlobals* g) {
@@ -234,30 +218,4 @@ void TurnEnvironmentOnce(FilterGlobals* g) {
     BuildReducedCopies(g);
     // Modulo 4 kept in 0..3 also for a count read from a damaged preset.
     s->environmentTurns = ((s->environmentTurns % 4 + 1) % 4 + 4) % 4;
-}
-
-bool ChooseEnvironmentPicture(FilterGlobals* g) {
-    FilterSettings* s = Settings(g);
-    if (EnvironmentCanvas(s) == nullptr) return false;
-    char chosen[kPathFieldSize] = {0};
-    if (!ChooseFileToOpen(0, "Open an environment picture", chosen)) return false;
-    CopyPath(s->environmentPath, chosen);
-    LearnPictureFolder(g, s->environmentPath);
-    LoadEnvironmentPicture(g, s->environmentPath);
-    s->environmentTurns = 0;
-    return true;
-}
-
-bool ChooseTexturePicture(FilterGlobals* g) {
-    FilterSettings* s = Settings(g);
-    if (TextureCanvas(s) == nullptr) return false;
-    char chosen[kPathFieldSize] = {0};
-    if (!ChooseFileToOpen(0, "Open a texture picture", chosen)) return false;
-    CopyPath(s->texturePath, chosen);
-    LearnPictureFolder(g, s->texturePath);
-    if (LoadTexturePicture(g, s->texturePath) == 0) {
-        s->textureOffsetX = 0;
-        s->textureOffsetY = 0;
-    }
-    return true;
 }

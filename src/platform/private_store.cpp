@@ -4,8 +4,6 @@
 
 #include <string.h>
 
-#include "remembered_store.h"
-
 namespace {
 
 enum { kSlots = 8, kNameSize = 32, kValueSize = 1024 };

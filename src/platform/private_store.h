@@ -4,6 +4,11 @@
 #pragma once
 #include <stddef.h>
 
+// A private in-memory store that replaces the system one while installed
+// (used by the command line so renders never depend on earlier runs).
+void UsePrivateStore(bool enabled);
+void SetPrivateStoreValue(const char* name, const char* value);
+
 bool PrivateStoreInUse();
 // Same contracts as ReadStoredValue and WriteStoredValue.
 bool ReadPrivateValue(const char* name, char* buffer, size_t capacity);

@@ -4,13 +4,10 @@
 #pragma once
 #include <stddef.h>
 
+#include "private_store.h"
+
 // Reads the named value into buffer (capacity bytes, zero-terminated). A value
 // that is missing or does not fit counts as absent (false).
 bool ReadStoredValue(const char* name, char* buffer, size_t capacity);
 // Writes size bytes of data as the value's contents; flush makes it durable.
 void WriteStoredValue(const char* name, const char* data, size_t size, bool flush);
-
-// A private in-memory store that replaces the system one while installed
-// (used by the command line so renders never depend on earlier runs).
-void UsePrivateStore(bool enabled);
-void SetPrivateStoreValue(const char* name, const char* value);

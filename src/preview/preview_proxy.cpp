@@ -2,7 +2,8 @@
 // of the host as input, output and mask windows in reduced coordinates, and
 // the pixel map that hands its output buffer back to the host for display.
 #include "../core/rects.h"
-#include "../filter/run.h"
+#include "../core/host_procs.h"
+#include "../surface/run_plan.h"
 #include "../core/settings.h"
 #include "preview.h"
 

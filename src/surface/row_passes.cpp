@@ -4,7 +4,7 @@
 // shading pass asks for one input and one output row.
 #include "row_passes.h"
 
-#include "../filter/run.h"
+#include "../core/host_procs.h"
 #include "../shading/shade_row.h"
 #include "edge_fill.h"
 #include "edge_stamping.h"

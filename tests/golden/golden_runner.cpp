@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dialog/light_angles.h"
+#include "shading/light_angles.h"
 #include "core/globals.h"
 
 void MakeGoldenSettings(const GoldenCase& c, FilterSettings* s) {

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/random.h"
 #include "filter/run.h"
+#include "filter/run_pictures.h"
 #include "pictures/picture_canvases.h"
 #include "platform/clock.h"
 #include "shading/render_setup.h"

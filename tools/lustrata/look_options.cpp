@@ -11,6 +11,7 @@
 #include "converted_pictures.h"
 #include "look_table.h"
 #include "module_workspace.h"
+#include "dialog/settings_loading.h"
 #include "persistence/settings_file.h"
 #include "platform/message_box.h"
 #include "platform/remembered_store.h"

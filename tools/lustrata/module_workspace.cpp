@@ -4,6 +4,7 @@
 
 #include "core/random.h"
 #include "filter/run.h"
+#include "filter/run_pictures.h"
 #include "persistence/settings_file.h"
 #include "pictures/picture_canvases.h"
 #include "platform/clock.h"

@@ -18,6 +18,7 @@
 #include "look_options.h"
 #include "module_workspace.h"
 #include "output_file.h"
+#include "dialog/settings_loading.h"
 #include "persistence/settings_file.h"
 #include "persistence/settings_internal.h"
 #include "platform/message_box.h"

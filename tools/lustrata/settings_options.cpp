@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "dialog/light_angles.h"
+#include "shading/light_angles.h"
 #include "core/globals.h"
 
 namespace {

@@ -1,11 +1,7 @@
-#include "../core/settings.h"
+// The settings record's defaults and its place in the host's `parameters` handle.
+#include "settings.h"
 
-#include <string.h>
-
-#include "../dialog/light_angles.h"
-#include "../persistence/settings_file.h"
-#include "../core/globals.h"
-#include "../core/handles.h"
+#include "globals.h"
 
 float DefaultLightComponent() {
     // The float 1/sqrt(2) times 0.6, computed in double, stored as float.
@@ -76,22 +72,4 @@ void SetDefaultSettings(FilterSettings* s) {
 FilterSettings* Settings(FilterGlobals* g) {
     if (g == nullptr || g->filterRecord == nullptr || g->filterRecord->parameters == nullptr) return nullptr;
     return (FilterSettings*)*g->filterRecord->parameters;
-}
-
-void EnsureSettings(FilterGlobals* g) {
-    FilterRecord* record = g->filterRecord;
-    if (record->parameters != nullptr) return;
-    record->parameters = NewModuleHandle(record, (int32)sizeof(FilterSettings));
-    if (record->parameters == nullptr) {
-        SetResult(g, memFullErr);
-        return;
-    }
-    FilterSettings* s = Settings(g);
-    SetDefaultSettings(s);
-    g->buffers[kEnvironmentBuffer].data = nullptr;
-    g->buffers[kTextureBuffer].data = nullptr;
-    g->spectralTablesReady = 0;
-    ReadSettingsFile(g, CachedSettingsPath(), false);
-    // The derived light fields always match the record's directions.
-    DeriveLightAngles(g);
 }
