@@ -3,7 +3,9 @@
 plug-in-lustrata on PNG files (RGB, RGBA and grey; with and without a
 selection; a look, a preset, a layer offset, the last values) give, inside
 the fully selected area, the bytes `lustrata render` gives for the same
-image, selection, settings and seed, and leave every other pixel as it was.
+image, selection, settings and seed (where a layer's alpha selects, in its
+semi-transparent pixels too: every alpha value is checked), and leave every
+other pixel as it was.
 A selection beside the layer is refused with a message and changes nothing;
 so is an indexed image.
 
@@ -36,6 +38,15 @@ def picture(channels):
                 d = math.hypot(x - W / 2, y - H / 2)
                 colour.append(max(0, min(255, int(255 - (d - 22) * 8))))
             data += bytes(colour)
+    return bytes(data)
+
+
+def every_alpha_picture():
+    """Every alpha value many times over, under scattered colours: the
+    semi-transparent pixels whose bytes a floating-point merge could change."""
+    data = bytearray()
+    for i in range(W * H):
+        data += bytes([(i * 37) % 256, (i * 101 + 17) % 256, (i * 53 + 91) % 256, (i * 7) % 256])
     return bytes(data)
 
 
@@ -103,6 +114,15 @@ def cli_sets(table, overrides):
     return sets
 
 
+def rerun_note(cli, cli_env, cli_out):
+    """Whether the command line gives its bytes again: a mismatch is then the
+    plug-in's side, or GIMP's."""
+    again = cli_out + ".again.png"
+    subprocess.run(cli[:-1] + [again], check=True, env=cli_env)
+    same = read_png(again)[3] == read_png(cli_out)[3]
+    return " (run again, the command line gives %s bytes)" % ("the same" if same else "other")
+
+
 def main():
     gimp = find_gimp(PLUGIN_DIR)
     if gimp is None:
@@ -114,9 +134,10 @@ def main():
     preset = os.path.join(LOOKS, "presets", "copper.q9q")
 
     inputs = {}
-    for name, channels in (("rgb", 3), ("rgba", 4), ("grey", 1)):
-        inputs[name] = (os.path.join(WORK, name + ".png"), channels, picture(channels))
-        write_png(inputs[name][0], W, H, channels, inputs[name][2])
+    for name, channels in (("rgb", 3), ("rgba", 4), ("grey", 1), ("every-alpha", 4)):
+        pixels = every_alpha_picture() if name == "every-alpha" else picture(channels)
+        inputs[name] = (os.path.join(WORK, name + ".png"), channels, pixels)
+        write_png(inputs[name][0], W, H, channels, pixels)
 
     # A preset of plain settings as the module's cached settings file: the
     # last values of a first run in a new GIMP session.
@@ -136,6 +157,8 @@ def main():
         ("rgb-whole", "rgb", None, None, {}, "", "", 1, "RUN-NONINTERACTIVE"),
         ("rgb-soft-selection", "rgb", (46, 36, 28, 9), None, tweaks, "", "", 1, "RUN-NONINTERACTIVE"),
         ("rgba-alpha-selects-look", "rgba", None, None, {}, "tarnished-metal", "", 1, "RUN-NONINTERACTIVE"),
+        ("rgba-every-alpha", "every-alpha", None, None, {"shape": 5, "radius": 6}, "", "", 2,
+         "RUN-NONINTERACTIVE"),
         ("grey-selection-preset", "grey", (40, 30, 30, 6), None, {"radius": 20}, "", preset, 7,
          "RUN-NONINTERACTIVE"),
         ("rgb-offset-partial", "rgb", (90, 50, 34, 5), (20, 10), {"texturePreset": 9}, "", "", 3,
@@ -145,6 +168,7 @@ def main():
     ]
     commands = []
     expected = {}
+    reruns = {}  # the command line of each case, to tell which side moved on a mismatch
     for name, source, selection, offset, overrides, look, preset_file, seed, mode in cases:
         path, channels, pixels = inputs[source]
         out = os.path.join(WORK, name + "-gimp.png")
@@ -198,6 +222,7 @@ def main():
             raw_out = os.path.join(WORK, name + "-cli-unblended.png")
             subprocess.run(cli[:-1] + ["--no-automask", raw_out], check=True, env=cli_env)
         expected[name] = (out, cli_out, raw_out, channels, pixels, layer_mask)
+        reruns[name] = (cli, cli_env)
 
     # Indexed images are not offered the filter; a script that calls it on one is refused.
     commands.append('(let* ((img (car (file-png-load RUN-NONINTERACTIVE %s "in"))) '
@@ -237,8 +262,8 @@ def main():
             if m == 255:
                 selected += 1
                 if got[px] != want[px]:
-                    fail("%s: pixel (%d,%d) is %s in GIMP, %s on the command line" %
-                         (name, i % W, i // W, list(got[px]), list(want[px])))
+                    fail("%s: pixel (%d,%d) is %s in GIMP, %s on the command line%s" %
+                         (name, i % W, i // W, list(got[px]), list(want[px]), rerun_note(*reruns[name], cli_out)))
             elif m == 0:
                 unchanged += 1
                 if got[px] != pixels[px]:
@@ -247,8 +272,8 @@ def main():
                 # The layer's alpha selects: the plug-in blends as the command line does.
                 partial += 1
                 if got[px] != want[px]:
-                    fail("%s: soft-edge pixel (%d,%d) is %s in GIMP, %s on the command line" %
-                         (name, i % W, i // W, list(got[px]), list(want[px])))
+                    fail("%s: soft-edge pixel (%d,%d) of coverage %d is %s in GIMP, %s on the command line%s" %
+                         (name, i % W, i // W, m, list(got[px]), list(want[px]), rerun_note(*reruns[name], cli_out)))
             else:
                 # GIMP blends the result through the selection once, in linear
                 # light, when it merges it; blended twice the edge would differ.

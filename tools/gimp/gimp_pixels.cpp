@@ -8,10 +8,15 @@ namespace {
 // The module's rectangles hold 16-bit coordinates.
 enum { kLargestSide = 32767 };
 
+// The 8-bit gamma-encoded format in the drawable's own colour space. For an
+// 8-bit perceptual layer, the usual kind, it is the layer's own format, so
+// pixels travel as they are stored: no babl conversion, whose path babl
+// picks by timing its candidates, and no change of colour space.
 const Babl* PixelFormat(gint32 drawable) {
     const bool alpha = gimp_drawable_has_alpha(drawable);
-    if (gimp_drawable_is_rgb(drawable)) return babl_format(alpha ? "R'G'B'A u8" : "R'G'B' u8");
-    return babl_format(alpha ? "Y'A u8" : "Y' u8");
+    const char* name =
+        gimp_drawable_is_rgb(drawable) ? (alpha ? "R'G'B'A u8" : "R'G'B' u8") : (alpha ? "Y'A u8" : "Y' u8");
+    return babl_format_with_space(name, gimp_drawable_get_format(drawable));
 }
 
 // Splits pixels read in the drawable's format into colour planes and alpha.
