@@ -412,6 +412,8 @@ TEST_F(CliImageFiles, BandedPngKeepsEverySampleAtAnyThreadCount) {
 }
 
 // Memory refused anywhere is one clear line and leaves nothing behind. The
+// limits stay below what the render needs on one thread (about 150 MB for
+// this picture), so the case holds on a machine of any core count. The
 // sanitizers reserve more address space than any such limit allows.
 TEST_F(CliImageFiles, MemoryRefusedIsAClearError) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -428,7 +430,7 @@ TEST_F(CliImageFiles, MemoryRefusedIsAClearError) {
     std::string error;
     ASSERT_TRUE(EncodeImage(big, fast, &bytes, &error)) << error;
     WriteBytes(Path("big.png"), bytes);
-    for (const char* limit : {"60000", "120000", "180000"}) {
+    for (const char* limit : {"60000", "90000", "120000"}) {
         std::string command = "cd '" + dir_ + "' && (ulimit -v " + limit + "; '" + LUSTRATA_CLI +
                               "' render big.png out.png --quiet 2>stderr.txt; echo $? >status.txt)";
         (void)!system(command.c_str());
