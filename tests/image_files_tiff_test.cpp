@@ -24,7 +24,7 @@ uint8_t Upright(int x, int y, int k) {
 }
 
 // How a TIFF is laid out, and the bytes of one stored sample.
-struct TiffSpec {
+struct TiffShape {
     uint16_t photometric = PHOTOMETRIC_RGB;
     uint16_t samples = 3;
     uint16_t bits = 8;
@@ -38,24 +38,24 @@ struct TiffSpec {
 };
 
 // Writes a TIFF whose stored sample k of stored pixel (c, r) is value(c, r, k),
-// packed at spec.bits (integers as given, floats from a double in 0..1).
-std::vector<uint8_t> MakeTiff(const TiffSpec& spec, const std::function<double(int, int, int)>& value) {
+// packed at shape.bits (integers as given, floats from a double in 0..1).
+std::vector<uint8_t> MakeTiff(const TiffShape& shape, const std::function<double(int, int, int)>& value) {
     char name[] = "/tmp/lustrata-tiff-XXXXXX";
     const int fd = mkstemp(name);
     close(fd);
     TIFF* tif = TIFFOpen(name, "w");
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, spec.width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, spec.height);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, spec.samples);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, spec.bits);
-    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, spec.format);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, spec.photometric);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, spec.planar);
-    TIFFSetField(tif, TIFFTAG_ORIENTATION, spec.orientation);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, spec.compression);
-    if (spec.compression == COMPRESSION_JPEG) TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 90);
-    if (spec.photometric == PHOTOMETRIC_YCBCR) TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-    if (spec.palette) {
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, shape.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, shape.height);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, shape.samples);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, shape.bits);
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, shape.format);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, shape.photometric);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, shape.planar);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, shape.orientation);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, shape.compression);
+    if (shape.compression == COMPRESSION_JPEG) TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 90);
+    if (shape.photometric == PHOTOMETRIC_YCBCR) TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    if (shape.palette) {
         // Index i is the colour of upright-picture pixel i.
         std::vector<uint16_t> r(256, 0), g(256, 0), b(256, 0);
         for (int i = 0; i < kW * kH; ++i) {
@@ -65,20 +65,20 @@ std::vector<uint8_t> MakeTiff(const TiffSpec& spec, const std::function<double(i
         }
         TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
     }
-    const int planes = spec.planar == PLANARCONFIG_SEPARATE ? spec.samples : 1;
-    const int perPixel = planes == 1 ? spec.samples : 1;
+    const int planes = shape.planar == PLANARCONFIG_SEPARATE ? shape.samples : 1;
+    const int perPixel = planes == 1 ? shape.samples : 1;
     // One packed row of `count` pixels from stored column c0, row r.
     auto pack = [&](int c0, int count, int r, int plane, uint8_t* out) {
         for (int c = 0; c < count; ++c) {
             for (int k = 0; k < perPixel; ++k) {
                 const size_t index = (size_t)c * perPixel + k;
-                const bool inside = c0 + c < (int)spec.width && r < (int)spec.height;
+                const bool inside = c0 + c < (int)shape.width && r < (int)shape.height;
                 const double v = inside ? value(c0 + c, r, plane + k) : 0;
-                if (spec.format == SAMPLEFORMAT_IEEEFP) {
-                    if (spec.bits == 32) {
+                if (shape.format == SAMPLEFORMAT_IEEEFP) {
+                    if (shape.bits == 32) {
                         float f = (float)v;
                         memcpy(out + 4 * index, &f, 4);
-                    } else if (spec.bits == 64) {
+                    } else if (shape.bits == 64) {
                         memcpy(out + 8 * index, &v, 8);
                     } else {  // half: exact for the test's multiples of 1/1024 below 1
                         uint16_t h = 0;
@@ -89,24 +89,24 @@ std::vector<uint8_t> MakeTiff(const TiffSpec& spec, const std::function<double(i
                         }
                         memcpy(out + 2 * index, &h, 2);
                     }
-                } else if (spec.bits >= 8) {
+                } else if (shape.bits >= 8) {
                     const uint64_t u = (uint64_t)(int64_t)v;
-                    memcpy(out + spec.bits / 8 * index, &u, spec.bits / 8);  // little-endian machine
+                    memcpy(out + shape.bits / 8 * index, &u, shape.bits / 8);  // little-endian machine
                 } else {
-                    const size_t bit = index * spec.bits;
-                    out[bit / 8] |= (uint8_t)((uint64_t)v << (8 - spec.bits - bit % 8));
+                    const size_t bit = index * shape.bits;
+                    out[bit / 8] |= (uint8_t)((uint64_t)v << (8 - shape.bits - bit % 8));
                 }
             }
         }
     };
-    if (spec.tiled) {
+    if (shape.tiled) {
         TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16);
         TIFFSetField(tif, TIFFTAG_TILELENGTH, 16);
         std::vector<uint8_t> tile((size_t)TIFFTileSize(tif));
         const size_t rowBytes = (size_t)TIFFTileRowSize(tif);
         for (int plane = 0; plane < planes; ++plane) {
-            for (uint32_t y0 = 0; y0 < spec.height; y0 += 16) {
-                for (uint32_t x0 = 0; x0 < spec.width; x0 += 16) {
+            for (uint32_t y0 = 0; y0 < shape.height; y0 += 16) {
+                for (uint32_t x0 = 0; x0 < shape.width; x0 += 16) {
                     std::fill(tile.begin(), tile.end(), 0);
                     for (int y = 0; y < 16; ++y) pack(x0, 16, y0 + y, plane, tile.data() + rowBytes * y);
                     TIFFWriteTile(tif, tile.data(), x0, y0, 0, (uint16_t)plane);
@@ -114,12 +114,12 @@ std::vector<uint8_t> MakeTiff(const TiffSpec& spec, const std::function<double(i
             }
         }
     } else {
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, spec.compression == COMPRESSION_NONE ? 2 : spec.height);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, shape.compression == COMPRESSION_NONE ? 2 : shape.height);
         std::vector<uint8_t> row((size_t)TIFFScanlineSize(tif) + 8);
         for (int plane = 0; plane < planes; ++plane) {
-            for (uint32_t r = 0; r < spec.height; ++r) {
+            for (uint32_t r = 0; r < shape.height; ++r) {
                 std::fill(row.begin(), row.end(), 0);
-                pack(0, spec.width, r, plane, row.data());
+                pack(0, shape.width, r, plane, row.data());
                 TIFFWriteScanline(tif, row.data(), r, (uint16_t)plane);
             }
         }
@@ -209,22 +209,22 @@ Picture DecodeOk(const std::vector<uint8_t>& bytes, const std::string& what) {
 TEST(TiffFiles, EveryOrientationStripsTilesAndPalettesGiveTheUprightPicture) {
     for (uint16_t o = 1; o <= 8; ++o) {
         for (int form = 0; form < 4; ++form) {
-            TiffSpec spec;
-            spec.orientation = o;
-            spec.tiled = form % 2 == 1;
-            spec.palette = form >= 2;  // through libtiff's RGBA reader
-            if (spec.palette) {
-                spec.photometric = PHOTOMETRIC_PALETTE;
-                spec.samples = 1;
+            TiffShape shape;
+            shape.orientation = o;
+            shape.tiled = form % 2 == 1;
+            shape.palette = form >= 2;  // through libtiff's RGBA reader
+            if (shape.palette) {
+                shape.photometric = PHOTOMETRIC_PALETTE;
+                shape.samples = 1;
             }
-            if (o >= 5) std::swap(spec.width, spec.height);
+            if (o >= 5) std::swap(shape.width, shape.height);
             auto value = [&](int c, int r, int k) {
                 int x = 0, y = 0;
                 UprightOf(o, c, r, &x, &y);
-                return (double)(spec.palette ? x + kW * y : Upright(x, y, k));
+                return (double)(shape.palette ? x + kW * y : Upright(x, y, k));
             };
             const std::string what = "orientation " + std::to_string(o) + " form " + std::to_string(form);
-            Picture p = DecodeOk(MakeTiff(spec, value), what);
+            Picture p = DecodeOk(MakeTiff(shape, value), what);
             ASSERT_EQ(p.width, kW) << what;
             ASSERT_EQ(p.height, kH) << what;
             ASSERT_EQ(p.planes, 3) << what;
@@ -242,52 +242,52 @@ TEST(TiffFiles, SampleFormatsAndPlanesGiveExactEightBitSamples) {
     auto grey = [](int x, int y) { return 10 * (x + kW * y); };
     struct Case {
         const char* what;
-        TiffSpec spec;
+        TiffShape shape;
         std::function<double(int)> stored;  // from the 8-bit grey level
         std::function<int(int)> expected;   // the 8-bit sample read back
     };
-    auto greySpec = [](uint16_t bits, uint16_t format) {
-        TiffSpec s;
+    auto greyShape = [](uint16_t bits, uint16_t format) {
+        TiffShape s;
         s.photometric = PHOTOMETRIC_MINISBLACK;
         s.samples = 1;
         s.bits = bits;
         s.format = format;
         return s;
     };
-    TiffSpec white = greySpec(8, SAMPLEFORMAT_UINT);
+    TiffShape white = greyShape(8, SAMPLEFORMAT_UINT);
     white.photometric = PHOTOMETRIC_MINISWHITE;
-    TiffSpec tiledHalf = greySpec(16, SAMPLEFORMAT_IEEEFP);
+    TiffShape tiledHalf = greyShape(16, SAMPLEFORMAT_IEEEFP);
     tiledHalf.tiled = true;
     const Case cases[] = {
-        {"8-bit", greySpec(8, SAMPLEFORMAT_UINT), [](int g) { return g; }, [](int g) { return g; }},
-        {"16-bit", greySpec(16, SAMPLEFORMAT_UINT), [](int g) { return g * 256 + 255; },
+        {"8-bit", greyShape(8, SAMPLEFORMAT_UINT), [](int g) { return g; }, [](int g) { return g; }},
+        {"16-bit", greyShape(16, SAMPLEFORMAT_UINT), [](int g) { return g * 256 + 255; },
          [](int g) { return g; }},
-        {"32-bit", greySpec(32, SAMPLEFORMAT_UINT), [](int g) { return g * 16843009.0 + 5; },
+        {"32-bit", greyShape(32, SAMPLEFORMAT_UINT), [](int g) { return g * 16843009.0 + 5; },
          [](int g) { return g; }},
-        {"signed 8-bit", greySpec(8, SAMPLEFORMAT_INT), [](int g) { return g - 128; },
+        {"signed 8-bit", greyShape(8, SAMPLEFORMAT_INT), [](int g) { return g - 128; },
          [](int g) { return g; }},
-        {"signed 16-bit", greySpec(16, SAMPLEFORMAT_INT), [](int g) { return g * 256 - 32768; },
+        {"signed 16-bit", greyShape(16, SAMPLEFORMAT_INT), [](int g) { return g * 256 - 32768; },
          [](int g) { return g; }},
-        {"4-bit", greySpec(4, SAMPLEFORMAT_UINT), [](int g) { return g / 17; },
+        {"4-bit", greyShape(4, SAMPLEFORMAT_UINT), [](int g) { return g / 17; },
          [](int g) { return g / 17 * 17; }},
-        {"2-bit", greySpec(2, SAMPLEFORMAT_UINT), [](int g) { return g / 85; },
+        {"2-bit", greyShape(2, SAMPLEFORMAT_UINT), [](int g) { return g / 85; },
          [](int g) { return g / 85 * 85; }},
-        {"1-bit", greySpec(1, SAMPLEFORMAT_UINT), [](int g) { return g >= 128; },
+        {"1-bit", greyShape(1, SAMPLEFORMAT_UINT), [](int g) { return g >= 128; },
          [](int g) { return g >= 128 ? 255 : 0; }},
         {"minimum is white", white, [](int g) { return 255 - g; }, [](int g) { return g; }},
         // Floating point: g / 256 in 0..1, read back as round(255 g / 256).
-        {"half float", greySpec(16, SAMPLEFORMAT_IEEEFP), [](int g) { return g / 256.0; },
+        {"half float", greyShape(16, SAMPLEFORMAT_IEEEFP), [](int g) { return g / 256.0; },
          [](int g) { return (int)(255.0 * g / 256 + 0.5); }},
         {"tiled half float", tiledHalf, [](int g) { return g / 256.0; },
          [](int g) { return (int)(255.0 * g / 256 + 0.5); }},
-        {"float", greySpec(32, SAMPLEFORMAT_IEEEFP), [](int g) { return g / 256.0; },
+        {"float", greyShape(32, SAMPLEFORMAT_IEEEFP), [](int g) { return g / 256.0; },
          [](int g) { return (int)(255.0 * g / 256 + 0.5); }},
-        {"double", greySpec(64, SAMPLEFORMAT_IEEEFP), [](int g) { return g / 256.0; },
+        {"double", greyShape(64, SAMPLEFORMAT_IEEEFP), [](int g) { return g / 256.0; },
          [](int g) { return (int)(255.0 * g / 256 + 0.5); }},
     };
     for (const Case& c : cases) {
         Picture p =
-            DecodeOk(MakeTiff(c.spec, [&](int x, int y, int) { return c.stored(grey(x, y)); }), c.what);
+            DecodeOk(MakeTiff(c.shape, [&](int x, int y, int) { return c.stored(grey(x, y)); }), c.what);
         ASSERT_EQ(p.width, kW) << c.what;
         ASSERT_EQ(p.planes, 1) << c.what;
         for (int y = 0; y < kH; ++y)
@@ -296,16 +296,16 @@ TEST(TiffFiles, SampleFormatsAndPlanesGiveExactEightBitSamples) {
     }
     // Separate planes of RGB with alpha, in strips and in tiles, 8 and 16 bits.
     for (int form = 0; form < 4; ++form) {
-        TiffSpec spec;
-        spec.samples = 4;
-        spec.planar = PLANARCONFIG_SEPARATE;
-        spec.tiled = form % 2 == 1;
-        spec.bits = form < 2 ? 8 : 16;
+        TiffShape shape;
+        shape.samples = 4;
+        shape.planar = PLANARCONFIG_SEPARATE;
+        shape.tiled = form % 2 == 1;
+        shape.bits = form < 2 ? 8 : 16;
         const std::string what = "planes, form " + std::to_string(form);
         // Tell libtiff that the fourth sample is unassociated alpha.
-        std::vector<uint8_t> bytes = MakeTiff(spec, [&](int x, int y, int k) {
+        std::vector<uint8_t> bytes = MakeTiff(shape, [&](int x, int y, int k) {
             const int v = k < 3 ? Upright(x, y, k) : 255 - 9 * (x + y);
-            return spec.bits == 8 ? v : v * 257;
+            return shape.bits == 8 ? v : v * 257;
         });
         Picture p = DecodeOk(bytes, what);
         ASSERT_EQ(p.planes, 3) << what;
@@ -326,10 +326,10 @@ TEST_F(TiffDamage, DamagedAndHostileStripsAreRefused) {
     auto detail = [](int x, int y, int k) {
         return (double)((x * 37 + y * 91 + k * 50) * 2654435761u >> 24 & 255);
     };
-    TiffSpec jpeg;
+    TiffShape jpeg;
     jpeg.width = jpeg.height = 64;
     jpeg.compression = COMPRESSION_JPEG;
-    TiffSpec fax;
+    TiffShape fax;
     fax.width = fax.height = 64;
     fax.photometric = PHOTOMETRIC_MINISWHITE;
     fax.samples = 1;
@@ -341,7 +341,7 @@ TEST_F(TiffDamage, DamagedAndHostileStripsAreRefused) {
     DecodeOk(faxFile, "G4");
     // JPEG's YCbCr, as cameras and scanners write it, reads as RGB near the
     // picture's colours.
-    TiffSpec ycbcr = jpeg;
+    TiffShape ycbcr = jpeg;
     ycbcr.photometric = PHOTOMETRIC_YCBCR;
     auto smooth = [](int x, int y, int k) {
         return (double)(k == 0 ? 3 * x + 20 : k == 1 ? 2 * y + 60 : 150);
@@ -371,7 +371,7 @@ TEST_F(TiffDamage, DamagedAndHostileStripsAreRefused) {
     WriteBytes(Path("fax-short.tif"), damaged(faxFile, false));
     // 20000 x 20000 in a few hundred bytes: an unknown compression, and tiles
     // that lie beyond the end of the file.
-    TiffSpec unknown;
+    TiffShape unknown;
     unknown.compression = COMPRESSION_ADOBE_DEFLATE;
     std::vector<uint8_t> unknownFile = MakeTiff(unknown, detail);
     PutTag(&unknownFile, TIFFTAG_IMAGEWIDTH, 20000);
@@ -380,7 +380,7 @@ TEST_F(TiffDamage, DamagedAndHostileStripsAreRefused) {
     PutTag(&unknownFile, TIFFTAG_COMPRESSION, 12345);
     WriteBytes(Path("unknown.tif"), unknownFile);
     // A tiled picture whose tile lies beyond the end of the file.
-    TiffSpec tiled;
+    TiffShape tiled;
     tiled.tiled = true;
     tiled.compression = COMPRESSION_ADOBE_DEFLATE;
     std::vector<uint8_t> tiledFile = MakeTiff(tiled, detail);
