@@ -132,11 +132,8 @@ if [ "$full" -eq 1 ]; then
         in_root "$command" || die "the README's Quick-start command failed on a fresh machine: $command"
     done
 else
-    # The GNU parallel recipe test stands in for ssh and rsync between
-    # folders; inside the bare root its remote copy does not come back the
-    # same, so it runs in the test command on the CI machine instead.
     say "native build and its tests"
-    in_root 'cmake --build build -j"$(nproc)" && cd build && ctest -j"$(nproc)" --output-on-failure --no-tests=error -E "^batch_runs_with_gnu_parallel$"' ||
+    in_root 'cmake --build build -j"$(nproc)" && cd build && ctest -j"$(nproc)" --output-on-failure --no-tests=error' ||
         die "the native build or its tests failed on a fresh machine"
 fi
 

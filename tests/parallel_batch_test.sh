@@ -40,6 +40,10 @@ exec sh -c "$*"
 SSH
 chmod +x ssh
 export MACHINES="$work/machines"
+# GNU parallel runs a remote command through the remote user's $SHELL; with
+# none set (cron-like and chroot environments) it runs nothing there and
+# still exits 0. The stand-in's machines run commands with sh.
+export SHELL=/bin/sh
 # GNU parallel quotes --return's names for rsync's old argument handling;
 # rsync 3.2.4 and later needs this to take them (names with spaces).
 export RSYNC_OLD_ARGS=1
@@ -70,6 +74,8 @@ printf 'photos/logo.png\0photos/logo two.png\0photos/cutout.png\0' |
         >shared.jsonl 2>shared.err || { cat shared.err >&2; fail "the recipe with --pipe failed"; }
 
 for name in logo "logo two" cutout; do
+    [ -f "out/$name.png" ] || { cat sent.err >&2; fail "out/$name.png did not come back"; }
+    [ -f "shared/$name.png" ] || { cat shared.err >&2; fail "shared/$name.png was not written"; }
     cmp -s "local/$name.png" "out/$name.png" || fail "out/$name.png differs from a local render"
     cmp -s "local/$name.png" "shared/$name.png" || fail "shared/$name.png differs from a local render"
 done
