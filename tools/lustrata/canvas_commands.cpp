@@ -40,15 +40,9 @@ int RunCanvasCommand(const CanvasCommandOptions& options, Which which) {
     // the canvases are made.
     if (options.haveSeed) FixClock(options.seed);
     FilterSettings settings;
-    if (!BuildLook(options.look, &settings, &error)) {
-        ReportError(error);
-        return kExitFailure;
-    }
+    if (!BuildLook(options.look, &settings, &error)) return ReportFailure(error);
     OutputFile file;
-    if (!file.Open(options.output, &error)) {
-        ReportError(error);
-        return kExitFailure;
-    }
+    if (!file.Open(options.output, &error)) return ReportFailure(error);
     StoreLookPictures(settings);
     std::unique_ptr<ModuleWorkspace> w = OpenWorkspace(settings, true, &error);
     std::vector<uint8_t> bytes;
@@ -63,8 +57,7 @@ int RunCanvasCommand(const CanvasCommandOptions& options, Which which) {
     }
     if (!ok) {
         file.Discard();
-        ReportError(error);
-        return gInterrupted ? kExitInterrupted : kExitFailure;
+        return ReportRunFailure(error);
     }
     if (which == Which::Texture)
         printf("texture size %d x %d\n", (int)w->settings.textureWidth, (int)w->settings.textureHeight);

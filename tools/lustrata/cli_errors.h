@@ -14,3 +14,10 @@ void ReportError(const std::string& message);
 // Prints "lustrata: note: MESSAGE" on standard error, control characters
 // escaped: something the user should know about a run that goes on.
 void ReportNote(const std::string& message);
+
+// Reports the error and gives kExitFailure, for a command to return.
+int ReportFailure(const std::string& error);
+
+// Reports the error of a failed run and gives its exit code: kExitInterrupted
+// after an interrupt, else kExitFailure.
+int ReportRunFailure(const std::string& error);

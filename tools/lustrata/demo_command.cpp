@@ -10,7 +10,6 @@
 #include <algorithm>
 
 #include "output_file.h"
-#include "platform/clock.h"
 #include "cli_errors.h"
 #include "filter_render.h"
 #include "look_fit.h"
@@ -151,17 +150,10 @@ int RunDemoCommand(const DemoCommandOptions& options) {
         ReportError(error);
         return kExitUsage;
     }
-    if (!BuildLook(options.look, &settings, &error)) {
-        ReportError(error);
-        return kExitFailure;
-    }
+    if (!BuildLook(options.look, &settings, &error)) return ReportFailure(error);
     OutputFile file;
-    if (!file.Open(options.output, &error)) {
-        ReportError(error);
-        return kExitFailure;
-    }
-    if (options.haveSeed) FixClock(options.seed);
-    StoreLookPictures(settings);
+    if (!OpenOutputForRender(options.output, options.haveSeed, options.seed, settings, &file, &error))
+        return ReportFailure(error);
     Picture in, out;
     std::vector<uint8_t> selection;
     MakeDemoPicture(&in, &selection, w, h);
@@ -170,8 +162,7 @@ int RunDemoCommand(const DemoCommandOptions& options) {
     if (!RenderPicture(in, settings, selection, whole, true, options.quiet, &out, &error) ||
         !WritePicture(&file, out, format, &error)) {
         file.Discard();
-        ReportError(error);
-        return gInterrupted ? kExitInterrupted : kExitFailure;
+        return ReportRunFailure(error);
     }
     if (options.output != "-") printf("wrote %s\n", EscapeControlCharacters(options.output).c_str());
     return kExitOk;

@@ -10,7 +10,9 @@
 #include "hostlib/host.h"
 #include "filter/entry.h"
 #include "filter/run.h"
+#include "look_options.h"
 #include "output_file.h"
+#include "platform/clock.h"
 #include "settings_options.h"
 #include "user_settings.h"
 
@@ -131,6 +133,14 @@ bool RenderPicture(Picture in, const FilterSettings& s, const std::vector<uint8_
     out->pixels = std::move(image.pixels);
     out->alpha = std::move(in.alpha);
     out->metadata = std::move(in.metadata);
+    return true;
+}
+
+bool OpenOutputForRender(const std::string& output, bool haveSeed, uint32_t seed, const FilterSettings& s,
+                         OutputFile* file, std::string* error) {
+    if (!file->Open(output, error)) return false;
+    if (haveSeed) FixClock(seed);
+    StoreLookPictures(s);
     return true;
 }
 

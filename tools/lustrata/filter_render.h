@@ -31,7 +31,14 @@ bool ParseFilterRect(const std::string& text, int32_t width, int32_t height, Rec
 bool RenderPicture(Picture in, const FilterSettings& s, const std::vector<uint8_t>& mask, Rect rect,
                    bool autoMask, bool quiet, Picture* out, std::string* error);
 
-// Encodes and writes a picture through an already opened output file.
 class OutputFile;
+
+// Opens the output aside, then readies the module for the render: the clock
+// fixed at the seed when one is given, and the look's pictures stored.
+// Fails with one line in *error when the output cannot be opened.
+bool OpenOutputForRender(const std::string& output, bool haveSeed, uint32_t seed, const FilterSettings& s,
+                         OutputFile* file, std::string* error);
+
+// Encodes and writes a picture through an already opened output file.
 bool WritePicture(OutputFile* file, const Picture& picture, const ImageWriteOptions& options,
                   std::string* error);

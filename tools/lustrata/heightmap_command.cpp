@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "hostlib/height_field.h"
-#include "platform/clock.h"
 #include "output_file.h"
 #include "cli_errors.h"
 #include "filter_render.h"
@@ -75,17 +74,11 @@ int RunHeightmapCommand(const HeightmapCommandOptions& options) {
     // Told once the output is written, so that a failure stays one line.
     const std::string note = ready ? WholeImageNote(options.mask, in, options.input) : "";
     if (ready) FitLookToSelection(options.look, mask, in.width, in.height, &settings);
-    if (!ready) {
-        ReportError(error);
-        return gInterrupted ? kExitInterrupted : kExitFailure;
-    }
+    if (!ready) return ReportRunFailure(error);
+    // The look's pictures are stored too: a texture picture shapes the relief.
     OutputFile file;
-    if (!file.Open(options.output, &error)) {
-        ReportError(error);
-        return kExitFailure;
-    }
-    if (options.haveSeed) FixClock(options.seed);
-    StoreLookPictures(settings);  // a texture picture shapes the relief
+    if (!OpenOutputForRender(options.output, options.haveSeed, options.seed, settings, &file, &error))
+        return ReportFailure(error);
     std::vector<int16_t> cells;
     std::vector<uint8_t> bytes;
     bool ok = ComputeHeightField(in, settings, mask, &cells, &error);
@@ -105,8 +98,7 @@ int RunHeightmapCommand(const HeightmapCommandOptions& options) {
     }
     if (!ok) {
         file.Discard();
-        ReportError(error);
-        return gInterrupted ? kExitInterrupted : kExitFailure;
+        return ReportRunFailure(error);
     }
     if (!note.empty()) ReportNote(note);
     return kExitOk;

@@ -9,7 +9,6 @@
 #include "filter_render.h"
 #include "look_fit.h"
 #include "output_file.h"
-#include "platform/clock.h"
 
 int RenderFile(const RenderFileOptions& options) {
     std::string error;
@@ -53,17 +52,10 @@ int RenderFile(const RenderFileOptions& options) {
     // Told once the output is written, so that a failure stays one line.
     const std::string note = ready ? WholeImageNote(options.mask, in, options.input) : "";
     if (ready) FitLookToSelection(options.look, mask, in.width, in.height, &settings);
-    if (!ready) {
-        ReportError(error);
-        return gInterrupted ? kExitInterrupted : kExitFailure;
-    }
+    if (!ready) return ReportRunFailure(error);
     OutputFile file;
-    if (!file.Open(options.output, &error)) {
-        ReportError(error);
-        return kExitFailure;
-    }
-    if (options.haveSeed) FixClock(options.seed);
-    StoreLookPictures(settings);
+    if (!OpenOutputForRender(options.output, options.haveSeed, options.seed, settings, &file, &error))
+        return ReportFailure(error);
     Picture out;
     // The input is not needed after the render: its samples move into it.
     bool done =
@@ -72,8 +64,7 @@ int RenderFile(const RenderFileOptions& options) {
     mask = std::vector<uint8_t>();
     if (!done || !WritePicture(&file, out, format, &error)) {
         file.Discard();
-        ReportError(error);
-        return gInterrupted ? kExitInterrupted : kExitFailure;
+        return ReportRunFailure(error);
     }
     if (!note.empty()) ReportNote(note);
     return kExitOk;
