@@ -14,6 +14,7 @@
 #include "pictures/canvas.h"
 #include "shading/render_setup.h"
 #include "shading/shade_row.h"
+#include "surface/run_plan.h"
 
 struct ShadeFixture {
     FilterGlobals* g;
@@ -38,14 +39,7 @@ struct ShadeFixture {
         record.planes = (int16)planes;
         DeriveLightAngles(g);
 
-        g->renderWidth = w;
-        g->renderHeight = h;
-        g->lastColumn = w - 1;
-        g->lastRow = h - 1;
-        g->fieldStride = w + 2;
-        g->fieldRows = h + 2;
-        g->columnEntries = (w + 4 > 3 * w + 2184) ? w + 4 : 3 * w + 2184;
-        g->textureColumnsStart = w + 2178;
+        PlanRun(g, Rect{0, 0, (int16)h, (int16)w}, 1);
         column.assign(g->columnEntries, 0);
         field.assign((size_t)(w + 2) * (h + 2), 0);
         environment.assign(kPixelBufferBytes, 0);

@@ -19,6 +19,7 @@
 #include "core/run_workers.h"
 #include "surface/edge_stamping.h"
 #include "surface/edge_stamping_reference.h"
+#include "surface/run_plan.h"
 
 class SurfaceFixture {
    public:
@@ -37,12 +38,7 @@ class SurfaceFixture {
         g_->maskTop = 0;
         g_->maskBottom = height;
 
-        g_->renderWidth = width;
-        g_->renderHeight = height;
-        g_->lastColumn = width - 1;
-        g_->lastRow = height - 1;
-        g_->fieldStride = width + 2;
-        g_->fieldRows = height + 2;
+        PlanRun(g_, Rect{0, 0, (int16)height, (int16)width}, 1);
 
         Allocate(kHeightFieldBuffer, 2 * (width + 2) * (height + 2));
         Allocate(kConeBuffer, kConeStorageBytes);
