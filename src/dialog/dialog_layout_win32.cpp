@@ -1,6 +1,7 @@
 // The dialog's layout: a client area the size of the background bitmap, every
 // control at its pixel rectangle, both scaled to the window's dpi, the
 // placement over the parent window, and the hit test in the dialog's order.
+#include "control_places.h"
 #include "dialog_parts_win32.h"
 #include "dialog_scale.h"
 #include "dialog_shared_win32.h"
@@ -9,30 +10,6 @@ namespace {
 
 const int kClientWidth = 680;
 const int kClientHeight = 370;
-
-struct ControlPlace {
-    int id, left, top, right, bottom;
-};
-
-const ControlPlace kPlaces[] = {
-    {2, 371, 333, 431, 358},  {3, 609, 333, 669, 358},  {6, 12, 21, 60, 37},      {7, 4, 290, 59, 306},
-    {8, 2, 53, 59, 69},       {9, 66, 54, 201, 66},     {10, 2, 72, 59, 88},      {11, 66, 73, 201, 85},
-    {12, 66, 130, 201, 142},  {13, 203, 73, 227, 86},   {14, 2, 149, 59, 165},    {15, 66, 150, 201, 162},
-    {16, 203, 150, 227, 163}, {17, 267, 10, 302, 45},   {18, 2, 91, 59, 107},     {19, 66, 92, 201, 104},
-    {20, 203, 92, 227, 105},  {21, 66, 10, 101, 45},    {24, 186, 20, 203, 37},   {25, 203, 54, 227, 67},
-    {26, 203, 111, 227, 124}, {27, 66, 190, 201, 202},  {28, 66, 111, 201, 123},  {29, 2, 189, 59, 205},
-    {30, 2, 110, 59, 126},    {31, 2, 129, 59, 145},    {32, 203, 130, 227, 143}, {33, 61, 283, 140, 368},
-    {34, 203, 190, 227, 203}, {35, 371, 9, 669, 298},   {37, 267, 150, 334, 217}, {38, 270, 153, 334, 217},
-    {39, 406, 309, 420, 323}, {40, 423, 310, 487, 325}, {41, 2, 227, 59, 243},    {42, 66, 228, 201, 240},
-    {43, 203, 228, 227, 241}, {44, 38, 337, 58, 357},   {45, 146, 283, 225, 368}, {46, 232, 337, 252, 357},
-    {47, 621, 309, 635, 323}, {48, 559, 309, 573, 323}, {49, 267, 54, 334, 121},  {50, 270, 57, 334, 121},
-    {51, 2, 169, 59, 185},    {52, 66, 170, 201, 182},  {53, 203, 170, 227, 183}, {54, 2, 208, 59, 224},
-    {55, 66, 209, 201, 221},  {56, 203, 209, 227, 222}, {57, 2, 246, 59, 262},    {58, 66, 247, 201, 259},
-    {59, 203, 247, 227, 260}, {60, 232, 243, 252, 263}, {61, 267, 333, 337, 358}, {62, 267, 303, 337, 328},
-    {63, 340, 178, 358, 195}, {65, 267, 273, 337, 298}, {66, 300, 230, 335, 265}, {69, 267, 126, 337, 138},
-    {70, 339, 126, 359, 139}, {71, 340, 197, 359, 214}, {72, 580, 309, 615, 324}, {73, 270, 239, 290, 258},
-    {74, 235, 188, 249, 202},
-};
 
 const int kHitOrder[] = {35, 33, 45, 42, 27, 55, 12, 52, 28, 11, 9, 15, 58, 19, 69, 74, 39, 21, 17, 66, 50};
 
@@ -92,7 +69,7 @@ int32 WindowSystemDpi() {
 
 RECT LayoutRect(int id) {
     RECT r = {0, 0, 0, 0};
-    for (const ControlPlace& p : kPlaces) {
+    for (const ControlPlace& p : kControlPlaces) {
         if (p.id != id) continue;
         r = RECT{Px(p.left), Px(p.top), Px(p.right), Px(p.bottom)};
     }
@@ -114,7 +91,7 @@ void LayoutDialog(HWND dialog) {
         ShowDecorationsAtScale(dialog);
         rescaledDialog = dialog;
     }
-    for (const ControlPlace& p : kPlaces) {
+    for (const ControlPlace& p : kControlPlaces) {
         HWND control = GetDlgItem(dialog, p.id);
         const RECT r = LayoutRect(p.id);
         if (control != nullptr)

@@ -53,6 +53,14 @@ int16 RunWithDialog(HostSession* session, const HostImage& in, HostOptions optio
 // Windows of the module (dialogs and popup lists) left on this thread.
 int CountModuleWindows();
 
+// A width x height RGB picture for the dialog to show: a gradient, so that a
+// moved or zoomed view shows.
+void MakeGradient(HostImage* image, int32 width, int32 height);
+
+// Pixels (0x00RRGGBB, top row first) of a bitmap resource of the module;
+// empty when it has none of that id.
+std::vector<uint32_t> ModuleBitmap(HMODULE module, int id, int* width, int* height);
+
 inline uint32_t PixelAt(const std::vector<uint32_t>& pixels, int x, int y) {
     return pixels[(size_t)y * 680 + x];
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/control_places.h"
 #include "dialog_driver.h"
 #include "core/settings.h"
 #include "plugin_loader.h"
@@ -22,30 +23,6 @@ namespace {
 
 const char kExpectedDpi[] = "LUSTRATA_EXPECTED_DPI";
 
-// The 96 dpi client rectangles of the dialog's controls.
-struct Place {
-    int id, left, top, right, bottom;
-};
-const Place kPlaces[] = {
-    {2, 371, 333, 431, 358},  {3, 609, 333, 669, 358},  {6, 12, 21, 60, 37},      {7, 4, 290, 59, 306},
-    {8, 2, 53, 59, 69},       {9, 66, 54, 201, 66},     {10, 2, 72, 59, 88},      {11, 66, 73, 201, 85},
-    {12, 66, 130, 201, 142},  {13, 203, 73, 227, 86},   {14, 2, 149, 59, 165},    {15, 66, 150, 201, 162},
-    {16, 203, 150, 227, 163}, {17, 267, 10, 302, 45},   {18, 2, 91, 59, 107},     {19, 66, 92, 201, 104},
-    {20, 203, 92, 227, 105},  {21, 66, 10, 101, 45},    {24, 186, 20, 203, 37},   {25, 203, 54, 227, 67},
-    {26, 203, 111, 227, 124}, {27, 66, 190, 201, 202},  {28, 66, 111, 201, 123},  {29, 2, 189, 59, 205},
-    {30, 2, 110, 59, 126},    {31, 2, 129, 59, 145},    {32, 203, 130, 227, 143}, {33, 61, 283, 140, 368},
-    {34, 203, 190, 227, 203}, {35, 371, 9, 669, 298},   {37, 267, 150, 334, 217}, {38, 270, 153, 334, 217},
-    {39, 406, 309, 420, 323}, {40, 423, 310, 487, 325}, {41, 2, 227, 59, 243},    {42, 66, 228, 201, 240},
-    {43, 203, 228, 227, 241}, {44, 38, 337, 58, 357},   {45, 146, 283, 225, 368}, {46, 232, 337, 252, 357},
-    {47, 621, 309, 635, 323}, {48, 559, 309, 573, 323}, {49, 267, 54, 334, 121},  {50, 270, 57, 334, 121},
-    {51, 2, 169, 59, 185},    {52, 66, 170, 201, 182},  {53, 203, 170, 227, 183}, {54, 2, 208, 59, 224},
-    {55, 66, 209, 201, 221},  {56, 203, 209, 227, 222}, {57, 2, 246, 59, 262},    {58, 66, 247, 201, 259},
-    {59, 203, 247, 227, 260}, {60, 232, 243, 252, 263}, {61, 267, 333, 337, 358}, {62, 267, 303, 337, 328},
-    {63, 340, 178, 358, 195}, {65, 267, 273, 337, 298}, {66, 300, 230, 335, 265}, {69, 267, 126, 337, 138},
-    {70, 339, 126, 359, 139}, {71, 340, 197, 359, 214}, {72, 580, 309, 615, 324}, {73, 270, 239, 290, 258},
-    {74, 235, 188, 249, 202},
-};
-
 // A 96 dpi length at dpi, to the nearest pixel.
 int Scaled(int length, int dpi) {
     return (length * dpi + 48) / 96;
@@ -53,20 +30,6 @@ int Scaled(int length, int dpi) {
 
 // The fourteen labels: rectangles of text drawn right-aligned.
 const int kLabelIds[] = {6, 7, 8, 10, 18, 30, 31, 14, 51, 29, 54, 41, 57, 40};
-
-void MakeGradient(HostImage* image, int32 width, int32 height) {
-    image->width = width;
-    image->height = height;
-    image->planes = 3;
-    image->pixels.resize((size_t)width * height * 3);
-    for (int32 y = 0; y < height; ++y)
-        for (int32 x = 0; x < width; ++x) {
-            uint8* p = &image->pixels[((size_t)y * width + x) * 3];
-            p[0] = (uint8)(x * 255 / width);
-            p[1] = (uint8)(y * 255 / height);
-            p[2] = (uint8)((x + y) & 255);
-        }
-}
 
 uint64_t PixelHash(const std::vector<uint32_t>& pixels) {
     uint64_t h = 1469598103934665603ull;
@@ -161,7 +124,7 @@ TEST_F(ScaledDialog, DISABLED_ControlsAndPressesAtThisDpi) {
         GetClientRect(d.dialog, &client);
         EXPECT_EQ(client.right, S(680));
         EXPECT_EQ(client.bottom, S(370));
-        for (const Place& p : kPlaces) {
+        for (const ControlPlace& p : kControlPlaces) {
             RECT r = d.ControlRect(p.id);
             EXPECT_EQ(r.left, S(p.left)) << p.id;
             EXPECT_EQ(r.top, S(p.top)) << p.id;
@@ -263,7 +226,7 @@ TEST_F(ScaledDialog, FollowsAMoveToAScreenOfAnotherDpi) {
         EXPECT_EQ(client.bottom, 2 * height);
         EXPECT_EQ(moved.left, suggested.left);
         EXPECT_EQ(moved.top, suggested.top);
-        for (const Place& p : kPlaces) {
+        for (const ControlPlace& p : kControlPlaces) {
             RECT r = d.ControlRect(p.id);
             EXPECT_EQ(r.left, Scaled(p.left, 2 * dpi)) << p.id;
             EXPECT_EQ(r.bottom, Scaled(p.bottom, 2 * dpi)) << p.id;
@@ -281,31 +244,6 @@ TEST_F(ScaledDialog, FollowsAMoveToAScreenOfAnotherDpi) {
         EXPECT_TRUE(after == before) << "the dialog after the move back";
         d.Command(2);
     });
-}
-
-// Pixels (0x00RRGGBB, top row first) of a bitmap resource of the module.
-std::vector<uint32_t> ModuleBitmap(HMODULE module, int id, int* width, int* height) {
-    std::vector<uint32_t> pixels;
-    HBITMAP bitmap =
-        (HBITMAP)LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
-    if (bitmap == nullptr) return pixels;
-    BITMAP info;
-    GetObjectA(bitmap, sizeof info, &info);
-    *width = info.bmWidth;
-    *height = info.bmHeight;
-    BITMAPINFO request = {};
-    request.bmiHeader.biSize = sizeof request.bmiHeader;
-    request.bmiHeader.biWidth = info.bmWidth;
-    request.bmiHeader.biHeight = -info.bmHeight;
-    request.bmiHeader.biPlanes = 1;
-    request.bmiHeader.biBitCount = 32;
-    pixels.resize((size_t)info.bmWidth * info.bmHeight);
-    HDC screen = GetDC(nullptr);
-    GetDIBits(screen, bitmap, 0, info.bmHeight, pixels.data(), &request, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(bitmap);
-    for (uint32_t& p : pixels) p &= 0xFFFFFF;
-    return pixels;
 }
 
 // The columns where text was written in rows top..bottom - 1 between left and

@@ -66,31 +66,6 @@ struct WineDialog : ::testing::Test {
     FilterSettings* Record() { return (FilterSettings*)HostParameters(session); }
 };
 
-// Pixels (0x00RRGGBB, top row first) of a bitmap resource of the module.
-std::vector<uint32_t> ModuleBitmap(HMODULE module, int id, int* width, int* height) {
-    std::vector<uint32_t> pixels;
-    HBITMAP bitmap =
-        (HBITMAP)LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
-    if (bitmap == nullptr) return pixels;
-    BITMAP info;
-    GetObjectA(bitmap, sizeof info, &info);
-    *width = info.bmWidth;
-    *height = info.bmHeight;
-    BITMAPINFO request = {};
-    request.bmiHeader.biSize = sizeof request.bmiHeader;
-    request.bmiHeader.biWidth = info.bmWidth;
-    request.bmiHeader.biHeight = -info.bmHeight;
-    request.bmiHeader.biPlanes = 1;
-    request.bmiHeader.biBitCount = 32;
-    pixels.resize((size_t)info.bmWidth * info.bmHeight);
-    HDC screen = GetDC(nullptr);
-    GetDIBits(screen, bitmap, 0, info.bmHeight, pixels.data(), &request, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(bitmap);
-    for (uint32_t& p : pixels) p &= 0xFFFFFF;
-    return pixels;
-}
-
 // Whether the dialog shows the bitmap with its top-left corner at (x, y).
 bool ShowsBitmapAt(const std::vector<uint32_t>& dialog, const std::vector<uint32_t>& bitmap, int width,
                    int height, int x, int y) {
@@ -365,21 +340,6 @@ TEST_F(WineDialog, ZoomButtonsAtTheirLimitsDoNothing) {
         EXPECT_EQ(HostExchanges(d.session).size(), exchanges) << "nothing was requested or rendered";
         d.Command(2);
     });
-}
-
-// A picture large enough to zoom: a gradient, so a moved view shows.
-void MakeGradient(HostImage* image, int32 width, int32 height) {
-    image->width = width;
-    image->height = height;
-    image->planes = 3;
-    image->pixels.resize((size_t)width * height * 3);
-    for (int32 y = 0; y < height; ++y)
-        for (int32 x = 0; x < width; ++x) {
-            uint8* p = &image->pixels[((size_t)y * width + x) * 3];
-            p[0] = (uint8)(x * 255 / width);
-            p[1] = (uint8)(y * 255 / height);
-            p[2] = (uint8)((x + y) & 255);
-        }
 }
 
 TEST_F(WineDialog, ZoomStepsBetweenTheFitFactorAndFullSize) {
