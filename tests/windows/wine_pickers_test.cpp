@@ -26,6 +26,10 @@
 namespace {
 
 const UINT kSyncMessage = WM_APP + 17;
+// How long the driver waits for the dialog to show, to handle what it was
+// sent, or to paint: a loaded machine may take many seconds for what takes
+// milliseconds alone. A wait that reaches it fails the test.
+const DWORD kPatience = 60000;
 const int32 kNoRenderMark = 12345;
 const char kTextureChooser[] = "Open a texture picture";
 
@@ -49,13 +53,59 @@ LRESULT CALLBACK SyncWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// Polls ready every 20 ms until it holds (true) or kPatience has passed.
+bool WaitFor(const std::function<bool()>& ready) {
+    const DWORD start = GetTickCount();
+    while (!ready()) {
+        if (GetTickCount() - start > kPatience) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+struct WindowSearch {
+    const char* className;
+    const char* title;
+    bool shownOnly;
+    HWND found;
+};
+
+BOOL CALLBACK MatchShownWindow(HWND window, LPARAM parameter) {
+    WindowSearch* search = (WindowSearch*)parameter;
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != GetCurrentProcessId() || (search->shownOnly && !IsWindowVisible(window))) return TRUE;
+    char name[64] = {0}, caption[64] = {0};
+    GetClassNameA(window, name, sizeof name);
+    GetWindowTextA(window, caption, sizeof caption);
+    if (search->className != nullptr && strcmp(name, search->className) != 0) return TRUE;
+    if (strcmp(caption, search->title) != 0) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// A top-level window of this process (a shown one unless shownOnly is
+// false), or null: windows of another program of the same Wine prefix never
+// count.
+HWND FindOwnWindow(const char* className, const char* title, bool shownOnly = true) {
+    WindowSearch search = {className, title, shownOnly, nullptr};
+    EnumWindows(MatchShownWindow, (LPARAM)&search);
+    return search.found;
+}
+
 // What a scenario works with, on the driving thread.
 struct Driver {
     HWND dialog = nullptr;
     HWND sync = nullptr;
     HANDLE synced = nullptr;
+    HANDLE runEnded = nullptr;  // set once the filter has returned
     HostSession* session = nullptr;
     std::function<void(Driver&)> scenario;
+    // What went wrong on the driving thread, reported as failures on the
+    // test's own thread once the run is over.
+    std::vector<std::string> troubles;
+
+    void Trouble(const std::string& what) { troubles.push_back(what); }
 
     const FilterSettings* Record() const { return (const FilterSettings*)HostParameters(session); }
     FilterSettings* MutableRecord() const { return (FilterSettings*)HostParameters(session); }
@@ -68,11 +118,14 @@ struct Driver {
     void MarkNoRender() { Globals()->passState = kNoRenderMark; }
     bool Rendered() const { return Globals()->passState != kNoRenderMark; }
 
-    // Waits until the dialog has handled everything sent or posted so far.
-    void Sync() {
+    // Waits until the dialog has handled everything sent or posted so far;
+    // a dialog that does not within kPatience fails the test.
+    bool Sync() {
         ResetEvent(synced);
         PostMessageA(sync, kSyncMessage, 0, (LPARAM)synced);
-        WaitForSingleObject(synced, 10000);
+        if (WaitForSingleObject(synced, kPatience) == WAIT_OBJECT_0) return true;
+        Trouble("the dialog did not handle its messages within the patience");
+        return false;
     }
 
     RECT Control(int id) const {
@@ -95,29 +148,56 @@ struct Driver {
     void PlaceDialog(int top) { SetWindowPos(dialog, nullptr, 60, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }
 };
 
+// The window once this process shows it; null after kPatience.
 HWND FindShownWindow(const char* className, const char* title) {
-    for (int i = 0; i < 400; ++i) {
-        HWND w = FindWindowA(className, title);
-        if (w != nullptr && IsWindowVisible(w)) return w;
-        Sleep(25);
-    }
-    return nullptr;
+    HWND w = nullptr;
+    WaitFor([&]() { return (w = FindOwnWindow(className, title)) != nullptr; });
+    return w;
 }
 
-struct WatchContext {
-    Driver* driver;
-};
+// Waits until window is gone; false (and a failure) when it stays.
+bool WaitUntilClosed(Driver& d, HWND window, const char* what) {
+    if (WaitFor([&]() { return !IsWindow(window); })) return true;
+    d.Trouble(std::string(what) + " did not close");
+    return false;
+}
+
+// Ends what a scenario may have left open (a popup list holding the mouse, a
+// file chooser) and then the dialog itself, so that the run always ends.
+void EndTheDialog(Driver& d) {
+    HWND chooser = FindOwnWindow(nullptr, kTextureChooser, false);
+    if (chooser != nullptr) {
+        d.Trouble("the scenario left the file chooser open");
+        PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+        WaitUntilClosed(d, chooser, "the file chooser");
+    }
+    HWND popup = FindOwnWindow("PopupClass", "zowie");
+    if (popup != nullptr) {
+        d.Trouble("the scenario left a popup list open");
+        // Losing the mouse closes the list without a choice.
+        SendMessageA(popup, WM_CAPTURECHANGED, 0, 0);
+    }
+    d.Command(2);  // Cancel
+}
 
 DWORD WINAPI DriveDialog(void* parameter) {
-    Driver& d = *((WatchContext*)parameter)->driver;
+    Driver& d = *(Driver*)parameter;
     // The real pointer away in a corner, so that the display's own mouse
     // moves never land on a list.
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-    d.dialog = FindShownWindow("#32770", "Lustrata");
-    if (d.dialog == nullptr) return 0;
-    d.Sync();
-    d.scenario(d);
-    d.Command(2);  // Cancel
+    // The dialog, however long it takes to show; the wait ends early only
+    // when the filter returns without it.
+    const DWORD start = GetTickCount();
+    bool late = false;
+    while ((d.dialog = FindOwnWindow("#32770", "Lustrata")) == nullptr) {
+        if (WaitForSingleObject(d.runEnded, 20) == WAIT_OBJECT_0) return 0;
+        if (!late && GetTickCount() - start > kPatience) {
+            d.Trouble("the dialog did not show within the patience");
+            late = true;
+        }
+    }
+    if (!late && d.Sync()) d.scenario(d);
+    EndTheDialog(d);
     return 0;
 }
 
@@ -133,6 +213,7 @@ bool RunDialog(FilterSettings settings, const std::function<void(Driver&)>& scen
     d.sync =
         CreateWindowExA(0, "PickerTestSync", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, c.hInstance, nullptr);
     d.synced = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    d.runEnded = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     d.session = NewHostSession(Plugin().entry);
     d.scenario = scenario;
     SetHostParameters(d.session, &settings, (int32)sizeof settings);
@@ -147,15 +228,21 @@ bool RunDialog(FilterSettings settings, const std::function<void(Driver&)>& scen
     options.playInfo = plugInDialogDisplay;
     options.offerDisplayPixels = true;  // the host draws the preview
 
-    WatchContext context = {&d};
-    HANDLE thread = CreateThread(nullptr, 0, DriveDialog, &context, 0, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, DriveDialog, &d, 0, nullptr);
     HostImage out;
     RunHostFilter(d.session, in, options, &out);
-    WaitForSingleObject(thread, 30000);
+    SetEvent(d.runEnded);
+    // The driver has sent its last message once the dialog has ended.
+    if (WaitForSingleObject(thread, kPatience) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "the driving thread did not end";
+        TerminateThread(thread, 1);
+    }
     CloseHandle(thread);
+    for (const std::string& trouble : d.troubles) ADD_FAILURE() << trouble;
     const bool shown = d.dialog != nullptr;
     DeleteHostSession(d.session);
     CloseHandle(d.synced);
+    CloseHandle(d.runEnded);
     DestroyWindow(d.sync);
     return shown;
 }
@@ -197,13 +284,10 @@ std::vector<COLORREF> GrabPixels(HWND window, RECT r) {
 }
 
 // The pixel at the top-left of r once it shows expected, or what it shows
-// after a few seconds: the popup paints on its own thread.
+// after kPatience: the popup paints on the dialog's thread.
 COLORREF SettledPixel(HWND window, RECT r, COLORREF expected) {
-    COLORREF seen = GrabPixels(window, r)[0];
-    for (int i = 0; i < 100 && seen != expected; ++i) {
-        Sleep(20);
-        seen = GrabPixels(window, r)[0];
-    }
+    COLORREF seen = 0;
+    WaitFor([&]() { return (seen = GrabPixels(window, r)[0]) == expected; });
     return seen;
 }
 
@@ -290,8 +374,9 @@ std::vector<COLORREF> PickerPicture(Driver& d, int id) {
     return GrabClient(d.dialog, r);
 }
 
+// The open popup list: a press opens it before the press's message returns.
 HWND FindPopup() {
-    return FindWindowA("PopupClass", "zowie");
+    return FindOwnWindow("PopupClass", "zowie");
 }
 
 // Sends a move and then a release to the popup at its client point (x, y).
@@ -524,7 +609,7 @@ TEST(WinePickers, TextureRowThirteenAsksForAFileAndACancelPutsThePresetBack) {
         if (chooser == nullptr) return;
         presetWhileChoosing = d.Record()->texturePreset;
         PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
-        for (int i = 0; i < 200 && IsWindow(chooser); ++i) Sleep(25);
+        if (!WaitUntilClosed(d, chooser, "the file chooser")) return;
         d.Sync();
         rendered = d.Rendered();
         d.Globals()->passState = state;
@@ -625,14 +710,19 @@ TEST(WinePickers, DragsInTheWellPanByAtMostOnePeriodAndAreNoClicks) {
             d.Sync();  // the posted first step
             const POINT end = {start.x + g.dx, start.y + g.dy};
             d.Move(end);
-            // Back inside for the release where the move went outside.
-            d.Release(g.dx > 64 ? start : end);
+            // Back inside for the release where the move went outside. It is
+            // posted: a release taken for a click opens the file chooser
+            // within its handling, and the chooser's loop then handles the
+            // sync.
+            const POINT at = g.dx > 64 ? start : end;
+            PostMessageA(d.dialog, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
             d.Sync();
-            HWND chooser = FindWindowA(nullptr, kTextureChooser);
+            // A chooser opened at the release exists by now, shown or not.
+            HWND chooser = FindOwnWindow(nullptr, kTextureChooser, false);
             g.chooserOpened = chooser != nullptr;
             if (chooser != nullptr) {
                 PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
-                for (int i = 0; i < 200 && IsWindow(chooser); ++i) Sleep(25);
+                WaitUntilClosed(d, chooser, "the file chooser");
                 d.Sync();
             }
             const FilterSettings* s = d.Record();
