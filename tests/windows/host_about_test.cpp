@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <stdlib.h>
+#include <string.h>
 
 #include "plugin_loader.h"
 
@@ -22,10 +23,16 @@ HMODULE LoadedModule(EntryPointProc* entry) {
     return plugin.module;
 }
 
+// How long the watcher waits for the about box to show or to close: a
+// loaded machine may take many seconds for what takes milliseconds alone.
+const DWORD kPatience = 60000;
+
 // What the watcher thread saw of the about box.
 struct AboutWatch {
     HWND owner = nullptr;
+    HANDLE returned = nullptr;  // set once the about selector has returned
     bool found = false;
+    bool late = false;  // shown only after kPatience
     bool closedByEscape = false;
     int pictures = 0;
     int picturesWithBitmap = 0;
@@ -45,19 +52,42 @@ BOOL CALLBACK CountPicture(HWND child, LPARAM parameter) {
     return TRUE;
 }
 
-// Waits for the about box, looks at it and closes it with Escape; if Escape
-// does not close it, IDCANCEL does, so the test never hangs.
+BOOL CALLBACK MatchAboutBox(HWND window, LPARAM parameter) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char caption[32] = {0};
+    GetWindowTextA(window, caption, sizeof caption);
+    if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
+        strcmp(caption, "About Lustrata") == 0) {
+        *(HWND*)parameter = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The about box once this process shows it, or null.
+HWND FindAboutBox() {
+    HWND found = nullptr;
+    EnumWindows(MatchAboutBox, (LPARAM)&found);
+    return found;
+}
+
+// Waits for the about box (until the selector returns without one), looks
+// at it and closes it with Escape; if Escape does not close it, IDCANCEL
+// does, so the test never hangs. A box shown only after kPatience is closed
+// at once and fails the test.
 DWORD WINAPI WatchAbout(void* parameter) {
     AboutWatch* watch = (AboutWatch*)parameter;
     HWND about = nullptr;
-    for (int i = 0; i < 400 && about == nullptr; ++i) {
-        about = FindWindowA(nullptr, "About Lustrata");
-        if (about == nullptr || !IsWindowVisible(about)) {
-            about = nullptr;
-            Sleep(25);
-        }
+    const DWORD start = GetTickCount();
+    while ((about = FindAboutBox()) == nullptr) {
+        if (WaitForSingleObject(watch->returned, 20) == WAIT_OBJECT_0) return 0;
     }
-    if (about == nullptr) return 0;
+    watch->late = GetTickCount() - start > kPatience;
+    if (watch->late) {
+        PostMessageA(about, WM_COMMAND, IDCANCEL, 0);
+        return 0;
+    }
     watch->found = true;
     GetWindowRect(about, &watch->window);
     GetClientRect(about, &watch->client);
@@ -65,7 +95,8 @@ DWORD WINAPI WatchAbout(void* parameter) {
     MapDialogRect(about, &watch->units);
     EnumChildWindows(about, CountPicture, (LPARAM)watch);
     PostMessageA(about, WM_KEYDOWN, VK_ESCAPE, 0);
-    for (int i = 0; i < 200 && IsWindow(about); ++i) Sleep(25);
+    const DWORD pressed = GetTickCount();
+    while (IsWindow(about) && GetTickCount() - pressed < kPatience) Sleep(20);
     watch->closedByEscape = !IsWindow(about);
     if (!watch->closedByEscape) PostMessageA(about, WM_COMMAND, IDCANCEL, 0);
     return 0;
@@ -84,16 +115,23 @@ TEST(HostAbout, ShowsTheAboutBoxWithoutTouchingDataOrResult) {
     AboutRecord about{};
     about.platformData = &platform;
 
+    watch.returned = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE watcher = CreateThread(nullptr, 0, WatchAbout, &watch, 0, nullptr);
     ASSERT_NE(watcher, nullptr);
     intptr_t data = 0;
     int16 result = 12345;
     entry(filterSelectorAbout, &about, &data, &result);
-    WaitForSingleObject(watcher, 20000);
+    SetEvent(watch.returned);
+    if (WaitForSingleObject(watcher, kPatience) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "the watcher did not end";
+        TerminateThread(watcher, 1);
+    }
     CloseHandle(watcher);
+    CloseHandle(watch.returned);
 
     EXPECT_EQ(data, 0) << "the about selector creates no global block";
     EXPECT_EQ(result, 12345) << "the about selector leaves the result code alone";
+    EXPECT_FALSE(watch.late) << "the about box showed only after " << kPatience / 1000 << " s";
     ASSERT_TRUE(watch.found) << "no window titled \"About Lustrata\" appeared";
     EXPECT_TRUE(watch.closedByEscape);
     EXPECT_EQ(watch.pictures, 4);

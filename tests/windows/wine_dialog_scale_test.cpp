@@ -104,6 +104,22 @@ struct ScaledDialog : ::testing::Test {
     }
 };
 
+BOOL CALLBACK MatchPopupList(HWND window, LPARAM parameter) {
+    char name[32] = {0};
+    GetClassNameA(window, name, sizeof name);
+    if (strcmp(name, "PopupClass") != 0) return TRUE;
+    *(HWND*)parameter = window;
+    return FALSE;
+}
+
+// The picker's popup list on the dialog's thread (never one of another
+// program of the Wine prefix), or null.
+HWND OwnPopupList() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), MatchPopupList, (LPARAM)&found);
+    return found;
+}
+
 int ScreenDpi() {
     HDC screen = GetDC(nullptr);
     int dpi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -164,7 +180,7 @@ TEST_F(ScaledDialog, DISABLED_ControlsAndPressesAtThisDpi) {
         // third row chooses shape 3.
         RECT picker = d.ControlRect(21);
         d.Press(picker.left + S(17), picker.top + S(17));
-        HWND popup = FindWindowA("PopupClass", nullptr);
+        HWND popup = OwnPopupList();
         ASSERT_NE(popup, nullptr);
         RECT list;
         GetWindowRect(popup, &list);
