@@ -95,6 +95,10 @@ def make_home(work, plugin_dir):
     env["XDG_CONFIG_HOME"] = os.path.join(home, ".config")
     env["XDG_CACHE_HOME"] = os.path.join(home, ".cache")
     env.pop("LUSTRATA_LOOKS", None)
+    # GIMP's pixel conversions (babl) choose among paths that differ in the
+    # last bit by timing them at start, so on a busy machine a soft edge can
+    # come out one off; exact paths only make the bytes repeat.
+    env["BABL_TOLERANCE"] = "0"
     return env
 
 
