@@ -53,11 +53,24 @@ LRESULT CALLBACK SyncWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// Polls ready every 20 ms until it holds (true) or kPatience has passed.
+// Set once a wait has reached kPatience: the case has failed, and later
+// waits look once instead of adding their own minute, so that the case ends
+// well within ctest's timeout.
+bool patienceSpent = false;
+
+DWORD Patience() {
+    return patienceSpent ? 0 : kPatience;
+}
+
+// Polls ready every 20 ms until it holds (true) or the patience is spent.
 bool WaitFor(const std::function<bool()>& ready) {
     const DWORD start = GetTickCount();
+    const DWORD patience = Patience();
     while (!ready()) {
-        if (GetTickCount() - start > kPatience) return false;
+        if (GetTickCount() - start >= patience) {
+            patienceSpent = true;
+            return false;
+        }
         Sleep(20);
     }
     return true;
@@ -123,8 +136,9 @@ struct Driver {
     bool Sync() {
         ResetEvent(synced);
         PostMessageA(sync, kSyncMessage, 0, (LPARAM)synced);
-        if (WaitForSingleObject(synced, kPatience) == WAIT_OBJECT_0) return true;
-        Trouble("the dialog did not handle its messages within the patience");
+        if (WaitForSingleObject(synced, Patience()) == WAIT_OBJECT_0) return true;
+        patienceSpent = true;
+        Trouble("the dialog did not handle its messages in time");
         return false;
     }
 
@@ -192,8 +206,8 @@ DWORD WINAPI DriveDialog(void* parameter) {
     while ((d.dialog = FindOwnWindow("#32770", "Lustrata")) == nullptr) {
         if (WaitForSingleObject(d.runEnded, 20) == WAIT_OBJECT_0) return 0;
         if (!late && GetTickCount() - start > kPatience) {
-            d.Trouble("the dialog did not show within the patience");
-            late = true;
+            d.Trouble("the dialog did not show in time");
+            patienceSpent = late = true;
         }
     }
     if (!late && d.Sync()) d.scenario(d);
@@ -214,6 +228,7 @@ bool RunDialog(FilterSettings settings, const std::function<void(Driver&)>& scen
         CreateWindowExA(0, "PickerTestSync", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, c.hInstance, nullptr);
     d.synced = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     d.runEnded = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    patienceSpent = false;
     d.session = NewHostSession(Plugin().entry);
     d.scenario = scenario;
     SetHostParameters(d.session, &settings, (int32)sizeof settings);
