@@ -142,6 +142,14 @@ struct Driver {
         return false;
     }
 
+    // Has the dialog and its controls paint what waits to be painted (the
+    // dialog paints only once its queue is empty), then syncs: pixels read
+    // after it show what the dialog has handled.
+    void PaintNow() {
+        RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Sync();
+    }
+
     RECT Control(int id) const {
         RECT r = {0, 0, 0, 0};
         HWND control = GetDlgItem(dialog, id);
@@ -570,6 +578,7 @@ TEST(WinePickers, ChoosingARowChangesTheSettingAndThePickerPicture) {
         for (int k = 0; k < 3; ++k) {
             Choice& c = choices[k];
             const std::vector<COLORREF> expected = ResourcePixels(c.bitmap);
+            d.PaintNow();
             c.pictureBefore = PickerPicture(d, c.picker) == expected;
             d.MarkNoRender();
             const std::vector<COLORREF> previewBefore = GrabClient(d.dialog, d.Control(35));
@@ -579,8 +588,7 @@ TEST(WinePickers, ChoosingARowChangesTheSettingAndThePickerPicture) {
             MoveAndRelease(popup, 20, (c.row - 1) * 36 + 18);
             d.Sync();
             rendered[k] = d.Rendered();
-            UpdateWindow(d.dialog);
-            d.Sync();
+            d.PaintNow();
             c.previewChanged = GrabClient(d.dialog, d.Control(35)) != previewBefore;
             const FilterSettings* s = d.Record();
             c.value = c.picker == 21 ? s->shape : c.picker == 17 ? s->texturePreset : s->blendMode;
@@ -629,7 +637,7 @@ TEST(WinePickers, TextureRowThirteenAsksForAFileAndACancelPutsThePresetBack) {
         rendered = d.Rendered();
         d.Globals()->passState = state;
         presetAfter = d.Record()->texturePreset;
-        d.Sync();
+        d.PaintNow();
         previousPicture = PickerPicture(d, 17) == ResourcePixels(189);
         controlPicture = 1;
     }));
@@ -743,6 +751,7 @@ TEST(WinePickers, DragsInTheWellPanByAtMostOnePeriodAndAreNoClicks) {
             const FilterSettings* s = d.Record();
             g.seenX = s->textureOffsetX;
             g.seenY = s->textureOffsetY;
+            d.PaintNow();
             g.shown = GrabClient(d.dialog, WellArea(d)) == ExpectedWell(s);
         }
         // The environment turned a quarter.
