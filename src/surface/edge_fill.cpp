@@ -5,23 +5,12 @@
 
 #include "edge_stamping.h"
 
-namespace {
-
-// The 3 x 3 smoothing kernel; its weights sum to 252.
-int16 Smoothed(int32 al, int32 a, int32 ar, int32 l, int32 c, int32 r, int32 bl, int32 b, int32 br) {
-    return (int16)((12 * al + 31 * a + 12 * ar + 31 * l + 80 * c + 31 * r + 12 * bl + 31 * b + 12 * br) /
-                   252);
-}
-
-}  // namespace
-
 void SetEdgeRow(FilterGlobals* g, int32 j) {
     int16* field = HeightField(g);
     if (field == nullptr) return;
     int16* row = field + j * g->fieldStride;
     const int32 edge = g->profileLast;
     const int32 width = g->renderWidth;
-    const FilterRecord* record = g->filterRecord;
     // The border columns, and the border rows whole, are outside the selection.
     row[0] = (int16)edge;
     if (width + 1 > 0) row[width + 1] = (int16)edge;
@@ -33,8 +22,8 @@ void SetEdgeRow(FilterGlobals* g, int32 j) {
     // Columns past the last column are outside too.
     const int32 inside = g->lastColumn + 1 < width ? g->lastColumn + 1 : width;
     for (int32 i = inside + 1; i <= width; i++) row[i] = (int16)edge;
-    if (!record->haveMask) return;  // every pixel fully selected
-    const uint8* mask = (const uint8*)record->maskData + (y - g->maskTop) * record->maskRowBytes;
+    const uint8* mask = MaskRow(g, y);
+    if (mask == nullptr) return;  // every pixel fully selected
     for (int32 i = 1; i <= inside; i++) {
         const int32 m = mask[i - 1];
         if (m == 0) {
@@ -64,7 +53,7 @@ void SmoothRowDown(FilterGlobals* g, int32 j) {
         int32 ar = above ? above[i + 1] : edge;
         int32 r = row[i + 1];
         int32 br = below[i + 1];
-        row[i] = Smoothed(al, a, ar, l, c, r, bl, b, br);
+        row[i] = SmoothedCell(al, a, ar, l, c, r, bl, b, br);
         al = a, a = ar;
         l = c, c = r;  // the row's own values as they were before this step
         bl = b, b = br;
@@ -91,7 +80,7 @@ void SmoothRowUp(FilterGlobals* g, int32 j) {
         int32 al = above ? above[i - 1] : edge;
         int32 l = row[i - 1];
         int32 bl = below[i - 1];
-        row[i] = Smoothed(al, a, ar, l, c, r, bl, b, br);
+        row[i] = SmoothedCell(al, a, ar, l, c, r, bl, b, br);
         ar = a, a = al;
         r = c, c = l;
         br = b, b = bl;

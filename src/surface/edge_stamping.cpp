@@ -244,9 +244,8 @@ struct CoverageRow {
 
 CoverageRow RowCoverage(const FilterGlobals* g, int32 y) {
     if (y < 0 || y > g->lastRow) return {nullptr, 0};
-    const FilterRecord* record = g->filterRecord;
-    if (!record->haveMask) return {nullptr, 255};
-    return {(const uint8*)record->maskData + (y - g->maskTop) * record->maskRowBytes, 0};
+    const uint8* cells = MaskRow(g, y);
+    return {cells, cells != nullptr ? 0 : 255};
 }
 
 int32 CoverageAt(const CoverageRow& row, int32 x, int32 last) {
@@ -318,12 +317,16 @@ struct StampBacklog {
     EdgePair pairs[kBacklogPairs];
 };
 
+const uint8* MaskRow(const FilterGlobals* g, int32 y) {
+    const FilterRecord* record = g->filterRecord;
+    if (!record->haveMask) return nullptr;
+    return (const uint8*)record->maskData + (y - g->maskTop) * record->maskRowBytes;
+}
+
 int32 MaskValue(FilterGlobals* g, int32 x, int32 y) {
     if (x < 0 || x > g->lastColumn || y < 0 || y > g->lastRow) return 0;
-    const FilterRecord* record = g->filterRecord;
-    if (!record->haveMask) return 255;
-    const uint8* mask = (const uint8*)record->maskData;
-    return mask[(y - g->maskTop) * record->maskRowBytes + x];
+    const uint8* mask = MaskRow(g, y);
+    return mask != nullptr ? mask[x] : 255;
 }
 
 void StampEdgeRow(FilterGlobals* g, int32 y) {

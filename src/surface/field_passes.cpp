@@ -29,13 +29,6 @@ const int32 kLeastBandCells = 32;
 const int32 kLeastBlockRows = 4;
 const int32 kMostBlockRows = 64;
 
-// The 3 x 3 smoothing kernel; its weights sum to 252 and are the same
-// mirrored, so the row already smoothed may stand on either side.
-int16 Smoothed(int32 al, int32 a, int32 ar, int32 l, int32 c, int32 r, int32 bl, int32 b, int32 br) {
-    return (int16)((12 * al + 31 * a + 12 * ar + 31 * l + 80 * c + 31 * r + 12 * bl + 31 * b + 12 * br) /
-                   252);
-}
-
 // One row of the kernel's input: column i is cells[i - base]; columns left of
 // 0 and right of last are the edge value, and so is every column without cells.
 struct KernelRow {
@@ -67,14 +60,15 @@ void SmoothSpan(int16* out, int32 outBase, KernelRow done, KernelRow here, Kerne
         int32 ar = d != nullptr ? d[i + 1 - db] : edge;
         int32 r = h[i + 1 - hb];
         int32 br = n != nullptr ? n[i + 1 - nb] : edge;
-        out[i - outBase] = Smoothed(al, ac, ar, l, c, r, bl, bc, br);
+        out[i - outBase] = SmoothedCell(al, ac, ar, l, c, r, bl, bc, br);
         al = ac, ac = ar;
         l = c, c = r;
         bl = bc, bc = br;
     }
     if (i < b) {
-        out[i - outBase] = Smoothed(al, ac, CellAt(done, i + 1, last, edge), l, c,
-                                    CellAt(here, i + 1, last, edge), bl, bc, CellAt(next, i + 1, last, edge));
+        out[i - outBase] =
+            SmoothedCell(al, ac, CellAt(done, i + 1, last, edge), l, c, CellAt(here, i + 1, last, edge), bl,
+                         bc, CellAt(next, i + 1, last, edge));
     }
 }
 
