@@ -33,10 +33,16 @@ std::string PictureFolderHolding(const std::string& path) {
     return found == std::string::npos ? "" : absolute.substr(0, found + strlen(kPictureFolderName));
 }
 
+bool FileIdentity(const std::string& path, std::pair<dev_t, ino_t>* id) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return false;
+    *id = std::make_pair(st.st_dev, st.st_ino);
+    return true;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    std::pair<dev_t, ino_t> ia, ib;
+    return FileIdentity(a, &ia) && FileIdentity(b, &ib) && ia == ib;
 }
 
 bool MakeFolders(const std::string& path, std::string* error) {

@@ -1,6 +1,9 @@
 // The command line's base: paths as the commands name them.
 #pragma once
+#include <sys/types.h>
+
 #include <string>
+#include <utility>
 
 // The folder name in which the module looks for a preset's pictures,
 // with its closing slash.
@@ -22,6 +25,8 @@ std::string PictureFolderHolding(const std::string& path);
 // True when both paths name one existing file (the same device and inode,
 // so links and different spellings count as the same file).
 bool SameFile(const std::string& a, const std::string& b);
+// The file's device and inode, or false when there is no such file.
+bool FileIdentity(const std::string& path, std::pair<dev_t, ino_t>* id);
 
 // Makes the folder and any missing parents, as mkdir -p does. Fails with
 // one line in *error.

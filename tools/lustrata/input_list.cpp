@@ -16,9 +16,13 @@ bool ReadAll(FILE* f, std::string* text) {
 
 }  // namespace
 
+std::string InputListName(const std::string& path) {
+    return path == "-" ? "on standard input" : "'" + path + "'";
+}
+
 bool ReadInputList(const std::string& path, bool nulSeparated, std::vector<std::string>* inputs,
                    size_t* skipped, std::string* error) {
-    const std::string shown = path == "-" ? "on standard input" : "'" + path + "'";
+    const std::string shown = InputListName(path);
     std::string text;
     FILE* f = path == "-" ? stdin : fopen(path.c_str(), "rb");
     if (f == nullptr) {

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+// The list as messages name it: 'path', or "on standard input" for "-".
+std::string InputListName(const std::string& path);
+
 // Appends the list's paths to *inputs. Empty entries are skipped (their
 // count in *skipped); a carriage return ending a line is dropped, so that
 // a list written on Windows reads the same. Fails with one line in *error

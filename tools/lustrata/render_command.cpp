@@ -58,14 +58,6 @@ void PrintResultLine(bool show, const std::string& input, const std::string& out
     fflush(stdout);
 }
 
-// The file's device and inode, or false when there is no such file.
-bool FileIdentity(const std::string& path, std::pair<dev_t, ino_t>* id) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return false;
-    *id = std::make_pair(st.st_dev, st.st_ino);
-    return true;
-}
-
 std::string BaseName(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -309,10 +301,7 @@ int RunRenderCommand(const BatchOptions& batch, RenderFileOptions options) {
             batch.inputsFrom.empty()
                 ? std::string(
                       "render --output-dir needs inputs: give them as arguments or --inputs-from FILE")
-                : "the input list " +
-                      (batch.inputsFrom == "-" ? std::string("on standard input")
-                                               : "'" + batch.inputsFrom + "'") +
-                      " names no inputs");
+                : "the input list " + InputListName(batch.inputsFrom) + " names no inputs");
         return kExitUsage;
     }
     // Every output name first: two inputs must not write one file, and no
