@@ -12,5 +12,10 @@ std::string WindowsNameToUtf8(const std::string& name);
 // holds a character that code page 1252 cannot store.
 bool Utf8NameToWindows(const std::string& name, std::string* out);
 
-// True when the text is valid UTF-8.
+// True when the text is well-formed UTF-8 (no overlong forms, surrogates or
+// code points past U+10FFFF).
 bool IsUtf8(const std::string& text);
+
+// text with every byte that does not begin or continue a well-formed UTF-8
+// sequence replaced by U+FFFD.
+std::string ValidUtf8(const std::string& text);

@@ -9,7 +9,3 @@
 // is always valid UTF-8 JSON.
 std::string ResultJsonLine(const std::string& input, const std::string& output, bool ok,
                            const std::string& error, double seconds);
-
-// text with every byte that does not begin or continue a well-formed UTF-8
-// sequence replaced by U+FFFD.
-std::string ValidUtf8(const std::string& text);
